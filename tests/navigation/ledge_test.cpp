@@ -1,0 +1,23 @@
+#include "navigation/footing.h"
+#include "navigation/ledge.h"
+
+#include <gtest/gtest.h>
+
+using namespace quillbox;
+
+TEST(Ledge, PointAndEquality) {
+    const Ledge ledge{.id = 7, .frame = Rect(100, 550, 400, 300)};
+    EXPECT_EQ(ledge.fraction, 0.66);
+    EXPECT_EQ(ledge.point(), (Point{100 + 400 * 0.66, 850}));
+    EXPECT_NE(ledge, (Ledge{.id = 7, .frame = Rect(100, 550, 400, 300), .fraction = 0.5}));
+}
+
+TEST(Footing, RawValues) {
+    for (auto f : {Footing::dock, Footing::lower, Footing::shelf, Footing::wall, Footing::upper, Footing::air,
+                   Footing::held}) {
+        EXPECT_EQ(footingFromRaw(rawValue(f)), f);
+    }
+    EXPECT_EQ(rawValue(Footing::upper), "upper");
+    EXPECT_FALSE(footingFromRaw("Dock").has_value());
+    EXPECT_FALSE(footingFromRaw("").has_value());
+}
