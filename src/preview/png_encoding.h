@@ -1,0 +1,15 @@
+// One bitmap as the bytes of a PNG file, encoded in memory by QtGui's built-in writer
+// (no display, no plug-ins).
+#pragma once
+
+#include <string>
+
+class QImage;
+
+namespace quillbox {
+
+// Throws PreviewError when the image is empty or the encoder fails. The same pixels always
+// give the same bytes: the resolution is fixed at 72 dpi and no text chunks are written.
+std::string encodePng(const QImage& image);
+
+}  // namespace quillbox
