@@ -5,6 +5,8 @@
 #include "preview/png_encoding.h"
 #include "preview/preview_error.h"
 
+#include "model/url.h"
+
 #include <QImage>
 
 namespace quillbox {
@@ -34,18 +36,9 @@ std::string_view PreviewPet::rawValue(Mode mode) {
     return {};
 }
 
-std::string_view PreviewPet::pathExtension(std::string_view path) {
-    while (!path.empty() && path.back() == '/') path.remove_suffix(1);
-    const std::size_t slash = path.rfind('/');
-    const std::string_view name = slash == std::string_view::npos ? path : path.substr(slash + 1);
-    const std::size_t dot = name.rfind('.');
-    if (dot == std::string_view::npos || dot == 0) return {};
-    return name.substr(dot + 1);
-}
-
 void PreviewPet::render(const std::string& input, const std::string& output, Mode mode) {
     // The output name is checked before the input is touched.
-    if (!isPng(pathExtension(output)))
+    if (!isPng(Url::file(output).pathExtension()))
         throw PreviewError("无法存储文件，因为输出文件名必须以 .png 结尾。");
 
     (void)input;

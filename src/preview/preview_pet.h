@@ -22,10 +22,6 @@ public:
     // new PNG file. Throws (PreviewError, or the pet file's own error) on the first failure, in
     // that order; nothing is written then, and an existing file at output is never replaced.
     static void render(const std::string& input, const std::string& output, Mode mode);
-
-    // The text after the last '.' of the last path component, ignoring trailing '/'; empty
-    // when that component has no '.' or only a leading one (".png" has no extension).
-    static std::string_view pathExtension(std::string_view path);
 };
 
 }  // namespace quillbox

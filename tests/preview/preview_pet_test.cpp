@@ -23,20 +23,6 @@ TEST(PreviewPet, ModeWordsAreExact) {
     }
 }
 
-TEST(PreviewPet, PathExtension) {
-    struct Case { const char* path; const char* extension; };
-    const Case cases[] = {
-        {"out.png", "png"},         {"dir.v2/out.PnG", "PnG"}, {"out.png/", "png"},
-        {"out.png.bak", "bak"},     {"out", ""},               {".png", ""},
-        {"dir.png/out", ""},        {"a/.hidden.png", "png"},  {"out.png ", "png "},
-        {"out.", ""},               {"", ""},                  {"/", ""},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.path);
-        EXPECT_EQ(PreviewPet::pathExtension(c.path), c.extension);
-    }
-}
-
 TEST(PngEncoding, KeepsThePixelsAndIsRepeatable) {
     QImage image(3, 2, QImage::Format_ARGB32_Premultiplied);
     image.fill(QColor(0xFF, 0xEF, 0xDA));
