@@ -66,6 +66,23 @@ TEST(Personality, ChooseTakesTheDrawsItsOutcomeNeeds) {
     for (int r = 0; r < 12; ++r) EXPECT_GT(seen[r], 0) << "response " << r;
 }
 
+TEST(Personality, SleepingPetWakesMostForAVanishedWindow) {
+    std::array<int, 7> wakes{};
+    for (std::uint64_t seed = 1; seed <= 400; ++seed) {
+        for (std::size_t i = 0; i < allStimuli.size(); ++i) {
+            Personality p(seed);
+            if (p.choose(allStimuli[i], true, 1) == Response::wake) ++wakes[i];
+        }
+    }
+    const auto count = [&](Stimulus s) { return wakes[static_cast<std::size_t>(s)]; };
+    EXPECT_EQ(count(Stimulus::typing), 0);
+    for (const Stimulus s : allStimuli) {
+        if (s == Stimulus::typing || s == Stimulus::windowGone) continue;
+        EXPECT_GT(count(s), 0) << static_cast<int>(s);
+        EXPECT_GT(count(Stimulus::windowGone), 2 * count(s)) << static_cast<int>(s);
+    }
+}
+
 TEST(Personality, ChooseGatesDrawNothingAndChangeNothing) {
     Personality asleep(9);
     const Personality before = asleep;
