@@ -1,0 +1,408 @@
+// The canvas against the drawing semantics the art relies on. Each probe here is placed where
+// plain QPainter behaves differently.
+#include "art/canvas.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+#include <numbers>
+
+#include "art/line.h"
+#include "art/pixels.h"
+#include "art/raster.h"
+#include "model/math.h"
+
+using namespace quillbox;
+using quillbox::testing::alphaAt;
+using quillbox::testing::pixelAt;
+
+namespace {
+
+Path twoCircles() {
+    Path p = Path::ellipse(Rect(2, 2, 10, 10));
+    p.addPath(Path::ellipse(Rect(6, 2, 10, 10)));  // the same direction, overlapping
+    return p;
+}
+
+double distanceToSegment(Point p, Point a, Point b) {
+    const Point ab = b - a;
+    const double t = clamp(((p.x - a.x) * ab.x + (p.y - a.y) * ab.y) / (ab.x * ab.x + ab.y * ab.y));
+    return length(p - (a + ab * t));
+}
+
+}  // namespace
+
+TEST(Canvas, FillAndClipAreNonzero) {
+    // Qt paths fill odd-even by default: the overlap of two same-direction circles is a hole.
+    Raster filled(20, 14);
+    filled.g.fillPath(twoCircles());
+    EXPECT_EQ(alphaAt(filled, 9, 7), 255) << "overlap filled";
+    EXPECT_EQ(alphaAt(filled, 4, 7), 255);
+    EXPECT_TRUE(twoCircles().contains({9, 7})) << "containment is nonzero too";
+
+    Raster clipped(20, 14);
+    clipped.g.clip(twoCircles());
+    clipped.g.fillPath(Path::rect(Rect(0, 0, 20, 14)));
+    EXPECT_EQ(alphaAt(clipped, 9, 7), 255) << "overlap inside the clip";
+    EXPECT_EQ(alphaAt(clipped, 18, 7), 0);
+
+    // Line paths too.
+    Raster line(20, 14);
+    Line shape(2, 2);
+    shape.l(12, 2).l(12, 12).l(2, 12).z();
+    shape.path.moveTo({6, 4});
+    shape.path.lineTo({16, 4});
+    shape.path.lineTo({16, 10});
+    shape.path.lineTo({6, 10});
+    shape.path.close();
+    line.g.fillPath(shape.path);
+    EXPECT_EQ(alphaAt(line, 9, 7), 255);
+}
+
+TEST(Canvas, NoStrokeAtWidthZeroOrBelow) {
+    // Qt draws a pen of width 0 as a one-pixel hairline.
+    const double widths[] = {0, -1, std::numeric_limits<double>::quiet_NaN()};
+    for (double w : widths) {
+        SCOPED_TRACE(w);
+        Raster r(16, 16);
+        r.g.setLineWidth(w);
+        Line l(2, 8);
+        l.l(14, 8);
+        r.g.strokePath(l.path);
+        r.g.fillAndStrokePath(Line(2, 2).l(14, 2).path);  // a degenerate fill: nothing either
+        for (int y = 0; y < 16; ++y)
+            for (int x = 0; x < 16; ++x) ASSERT_EQ(alphaAt(r, x, y), 0) << x << "," << y;
+    }
+    Raster r(16, 16);
+    r.g.setLineWidth(2);
+    r.g.strokePath(Line(2, 8).l(14, 8).path);
+    EXPECT_EQ(alphaAt(r, 8, 7), 255);
+}
+
+TEST(Canvas, RectangleClipEdgesAreAntialiased) {
+    // setClipRect, or an axis-aligned four-point path clip, snaps to whole pixels.
+    Raster r(8, 8);
+    r.g.clip(Rect(0, 0, 5.5, 8));
+    r.g.clip(Rect(0, 2.5, 8, 8));
+    r.g.fillPath(Path::rect(Rect(0, 0, 8, 8)));
+    EXPECT_EQ(alphaAt(r, 4, 5), 255);
+    EXPECT_NEAR(alphaAt(r, 5, 5), 128, 3) << "half the column inside";
+    EXPECT_EQ(alphaAt(r, 6, 5), 0);
+    EXPECT_NEAR(alphaAt(r, 3, 2), 128, 3) << "half the row inside";
+    EXPECT_EQ(alphaAt(r, 3, 1), 0);
+    EXPECT_NEAR(alphaAt(r, 5, 2), 64, 4) << "the corner pixel: both halves";
+
+    // Scaled: the clip edge at 2.75 points lands at pixel 5.5.
+    Raster scaled(8, 8, 2);
+    scaled.g.clip(Rect(0, 0, 2.75, 4));
+    scaled.g.fillPath(Path::rect(Rect(0, 0, 4, 4)));
+    EXPECT_NEAR(alphaAt(scaled, 5, 3), 128, 3);
+}
+
+TEST(Canvas, AlphaIsAbsoluteAndClamped) {
+    Raster r(8, 8);
+    r.g.setAlpha(0.5);
+    r.g.save();
+    r.g.setAlpha(0.5);  // not 0.25
+    r.g.fillPath(Path::rect(Rect(0, 0, 4, 8)));
+    r.g.setAlpha(7);
+    r.g.fillPath(Path::rect(Rect(4, 0, 4, 4)));
+    r.g.restore();
+    EXPECT_NEAR(alphaAt(r, 1, 1), 128, 1);
+    EXPECT_EQ(alphaAt(r, 6, 1), 255);
+    EXPECT_EQ(r.g.alpha(), 0.5);
+}
+
+TEST(Canvas, TransparencyLayerCompositesOnce) {
+    // Two overlapping opaque squares in a layer at alpha 0.5: 128 in the overlap, not 191.
+    Raster r(16, 8);
+    r.g.setAlpha(0.5);
+    r.g.beginTransparencyLayer();
+    EXPECT_EQ(r.g.alpha(), 1) << "alpha resets inside the layer";
+    r.g.fillPath(Path::rect(Rect(0, 0, 10, 8)));
+    r.g.fillPath(Path::rect(Rect(6, 0, 10, 8)));
+    r.g.endTransparencyLayer();
+    EXPECT_NEAR(alphaAt(r, 8, 4), 128, 1);
+    EXPECT_NEAR(alphaAt(r, 2, 4), 128, 1);
+    EXPECT_EQ(r.g.alpha(), 0.5);
+
+    // Inside a clip whose edge falls mid-pixel, the edge coverage applies once (128, not 64).
+    Raster clipped(16, 8);
+    clipped.g.clip(Rect(0, 0, 5.5, 8));
+    clipped.g.beginTransparencyLayer();
+    clipped.g.fillPath(Path::rect(Rect(0, 0, 16, 8)));
+    clipped.g.endTransparencyLayer();
+    EXPECT_NEAR(alphaAt(clipped, 5, 4), 128, 3);
+    EXPECT_EQ(alphaAt(clipped, 4, 4), 255);
+    EXPECT_EQ(alphaAt(clipped, 7, 4), 0);
+
+    // Nested layers and a transform: the inner layer lands where it was drawn.
+    Raster nested(16, 16, 2);
+    nested.g.translate(2, 2);
+    nested.g.clip(Rect(0, 0, 4, 4));
+    nested.g.beginTransparencyLayer();
+    nested.g.beginTransparencyLayer();
+    nested.g.fillPath(Path::rect(Rect(1, 1, 2, 2)));
+    nested.g.endTransparencyLayer();
+    nested.g.endTransparencyLayer();
+    EXPECT_EQ(alphaAt(nested, 7, 7), 255);
+    EXPECT_EQ(alphaAt(nested, 5, 5), 0);
+}
+
+TEST(Canvas, PlusLighterCrossFadeAddsUp) {
+    // Qt's Plus at an opacity below 1 saturates the sum before it fades: 0.5 + 0.5 of the same
+    // shape would give 191.
+    struct Case {
+        double first, second;
+    };
+    for (const Case c : {Case{0.5, 0.5}, Case{0.3, 0.7}}) {
+        SCOPED_TRACE(c.first);
+        Raster layers(8, 8);
+        Raster fills(8, 8);
+        for (double w : {c.first, c.second}) {
+            layers.g.save();
+            layers.g.setBlendMode(BlendMode::plusLighter);
+            layers.g.setAlpha(w);
+            layers.g.beginTransparencyLayer();
+            layers.g.fillPath(Path::rect(Rect(0, 0, 8, 8)));
+            layers.g.endTransparencyLayer();
+            layers.g.restore();
+
+            fills.g.save();
+            fills.g.setBlendMode(BlendMode::plusLighter);
+            fills.g.setAlpha(w);
+            fills.g.fillPath(Path::rect(Rect(0, 0, 8, 8)));
+            fills.g.restore();
+        }
+        EXPECT_GE(alphaAt(layers, 4, 4), 252);
+        EXPECT_GE(alphaAt(fills, 4, 4), 252);
+    }
+}
+
+TEST(Canvas, StrokedOutlineHasNoInnerSeams) {
+    // A tightly bent open line: Qt's stroker leaves loops at the inner joins, and stroking its
+    // outline again draws them as seams inside the band.
+    Line bent(10, 40);
+    bent.l(50, 40).l(14, 46).l(50, 52);
+    const double width = 13.6;
+    const Path outline = bent.path.stroked(width);
+    Raster r(128, 128, 2);
+    r.g.setLineWidth(0.5);
+    r.g.strokePath(outline);
+    const Point pts[] = {{10, 40}, {50, 40}, {14, 46}, {50, 52}};
+    int seams = 0;
+    for (int y = 0; y < 128; ++y) {
+        for (int x = 0; x < 128; ++x) {
+            const Point p{(x + 0.5) / 2, (y + 0.5) / 2};
+            double d = 1e9;
+            for (int i = 0; i < 3; ++i) d = std::min(d, distanceToSegment(p, pts[i], pts[i + 1]));
+            if (d < width / 2 - 1.5 && alphaAt(r, x, y) > 0) ++seams;
+        }
+    }
+    EXPECT_EQ(seams, 0);
+    // The outline covers the stroke.
+    EXPECT_TRUE(outline.contains({30, 46}));
+    EXPECT_FALSE(outline.contains({30, 60}));
+    EXPECT_TRUE(Path().stroked(3).isEmpty());
+    EXPECT_TRUE(bent.path.stroked(0).isEmpty());
+}
+
+TEST(Canvas, StrokedOutlineFollowsCurvesClosely) {
+    // QPainterPathStroker's default curve threshold lets a stroked circle's edge wander by
+    // about a quarter point, a full pixel at four pixels per point.
+    const Path ring = Path::ellipse(Rect(-20, -20, 40, 40)).stroked(10);
+    double worst = 0;
+    for (const Contour& c : ring.flattened(0.001)) {
+        for (std::size_t i = 0; i < c.points.size(); ++i) {
+            const Point p = c.points[i];
+            const Point mid = (p + c.points[(i + 1) % c.points.size()]) * 0.5;
+            for (Point q : {p, mid}) {
+                const double r = length(q);
+                worst = std::max(worst, std::min(std::fabs(r - 15), std::fabs(r - 25)));
+            }
+        }
+    }
+    EXPECT_LT(worst, 0.06);
+}
+
+TEST(Canvas, BoundsAreTight) {
+    // controlPointRect would reach to the control points at y -40.
+    Line arch(0, 0);
+    arch.c(0, -40, 40, -40, 40, 0);
+    const Rect b = arch.path.bounds();
+    EXPECT_NEAR(b.minY(), -30, 1e-6);
+    EXPECT_NEAR(b.maxY(), 0, 1e-9);
+    EXPECT_NEAR(b.minX(), 0, 1e-9);
+    EXPECT_NEAR(b.maxX(), 40, 1e-9);
+    EXPECT_TRUE(Path().bounds().isNull());
+    const Rect rotated = Path::rect(Rect(0, 0, 10, 10)).transformed(Transform{}.rotate(std::numbers::pi / 4)).bounds();
+    EXPECT_NEAR(rotated.width(), 10 * std::sqrt(2.0), 1e-9);
+}
+
+TEST(Canvas, ColorsOutsideTheirRangeStillPaint) {
+    // QColor::fromRgbF with an alpha outside 0...1 is an invalid colour.
+    EXPECT_EQ(color(0xFFFDF3), (Color{0xFFFDF3, 1}));
+    EXPECT_EQ(red(color(0xFFFDF3)), 1.0);
+    EXPECT_EQ(green(color(0xFFFDF3)), 253 / 255.0);
+    EXPECT_EQ(blue(color(0xFFFDF3)), 243 / 255.0);
+    EXPECT_EQ(color(0, 0.075), (Color{0, 0.075}));
+    EXPECT_EQ(color(0x1FF0000, 1.5), (Color{0xFF0000, 1}));
+    EXPECT_EQ(color(0x10, -0.5).alpha, 0);
+    EXPECT_EQ(color(0x10, std::numeric_limits<double>::quiet_NaN()).alpha, 0);
+
+    Raster r(4, 4);
+    r.g.setFillColor(Color{0xFF0000, 1.5});  // even unsanitised, the canvas clamps
+    r.g.fillPath(Path::rect(Rect(0, 0, 4, 4)));
+    const auto p = pixelAt(r, 1, 1);
+    EXPECT_EQ(p.a, 255);
+    EXPECT_EQ(p.r, 255);
+    EXPECT_EQ(p.g, 0);
+}
+
+TEST(Canvas, TransformComposesLikeTheContext) {
+    // translate, rotate by pi/2, scale (2, 1): (1, 0) lands at (x, y + 2).
+    Transform t;
+    t.translate(5, 7).rotate(std::numbers::pi / 2).scale(2, 1);
+    const Point p = t.map({1, 0});
+    EXPECT_NEAR(p.x, 5, 1e-12);
+    EXPECT_NEAR(p.y, 9, 1e-12);
+
+    Raster r(16, 16);
+    r.g.translate(5.5, 7);
+    r.g.rotate(std::numbers::pi / 2);
+    r.g.scale(2, 1);
+    EXPECT_NEAR(r.g.transform().map({1, 0}).y, 9, 1e-12);
+    r.g.fillPath(Path::rect(Rect(0.5, -0.5, 1, 1)));  // around (1, 0): pixels x 5...6, y 8...10
+    EXPECT_EQ(alphaAt(r, 5, 8), 255);
+    EXPECT_EQ(alphaAt(r, 5, 9), 255);
+    EXPECT_EQ(alphaAt(r, 4, 9), 0);
+    EXPECT_EQ(alphaAt(r, 5, 10), 0);
+
+    Transform inner;
+    inner.scale(2, 3);
+    const Transform both = Transform{}.translate(1, 1).concatenated(inner);
+    EXPECT_EQ(both.map({1, 1}), (Point{3, 4}));
+}
+
+TEST(Canvas, RadialGradientStopsAtItsRadius) {
+    Raster r(64, 64);
+    r.g.fillRadialGradient({32, 32}, 21.2, {{0, color(0xFFFFFF, 0.9)}, {1, color(0x88CCFF, 0.5)}});
+    EXPECT_GT(alphaAt(r, 32, 32), 200);
+    EXPECT_GT(alphaAt(r, 32 + 19, 32), 100);
+    EXPECT_EQ(alphaAt(r, 32 + 23, 32), 0);
+    EXPECT_EQ(alphaAt(r, 32, 32 + 23), 0);
+}
+
+TEST(Canvas, ClipsAndStateRestore) {
+    Raster r(16, 16);
+    {
+        CanvasSave scope(r.g);
+        r.g.clip(Rect(0, 0, 4, 4));
+        r.g.translate(100, 100);
+        r.g.setFillColor(color(0xFF0000));
+    }
+    r.g.fillPath(Path::rect(Rect(8, 8, 4, 4)));
+    EXPECT_EQ(alphaAt(r, 9, 9), 255) << "clip and translation undone";
+    EXPECT_EQ(pixelAt(r, 9, 9).r, 0) << "fill colour restored to black";
+
+    r.g.clear(Rect(8, 8, 2, 4));
+    EXPECT_EQ(alphaAt(r, 9, 9), 0);
+    EXPECT_EQ(alphaAt(r, 10, 9), 255);
+    r.clear();
+    EXPECT_EQ(alphaAt(r, 10, 9), 0);
+}
+
+TEST(Path, FlattenComponentsAndDump) {
+    Line l(0, 0);
+    l.q(10, 0, 10, 10);
+    Line swapped(0, 0);
+    swapped.q(10, 10, 10, 0);
+    EXPECT_NE(l.path.dump(), swapped.path.dump());
+    EXPECT_EQ(l.path.dump(), "M 0,0 C 6.66667,0 10,3.33333 10,10");
+    // The curve bends toward its control point (10, 0): its midpoint lies right of the chord.
+    const std::vector<Contour> flat = l.path.flattened(0.07);
+    ASSERT_EQ(flat.size(), 1u);
+    EXPECT_GT(flat[0].points.size(), 4u);
+    EXPECT_EQ(flat[0].points.back(), (Point{10, 10}));
+    for (const Point& p : flat[0].points) EXPECT_GE(p.x, p.y - 1e-9);
+
+    // Flattening stays within tolerance: a circle of radius 20 at 0.07.
+    for (const Contour& c : Path::ellipse(Rect(-20, -20, 40, 40)).flattened(0.07)) {
+        EXPECT_TRUE(c.closed);
+        for (std::size_t i = 0; i + 1 < c.points.size(); ++i) {
+            const Point mid = (c.points[i] + c.points[i + 1]) * 0.5;
+            EXPECT_GT(length(mid), 20 - 0.08);
+        }
+    }
+
+    // Two separate squares, one with a hole wound the other way.
+    Path p = Path::rect(Rect(0, 0, 10, 10));
+    p.addPath(Path::rect(Rect(20, 0, 10, 10)));
+    Line hole(23, 3);
+    hole.l(23, 7).l(27, 7).l(27, 3).z();
+    p.addPath(hole.path);
+    const std::vector<Path> parts = p.components();
+    ASSERT_EQ(parts.size(), 2u);
+    EXPECT_TRUE(parts[0].contains({5, 5}));
+    EXPECT_TRUE(parts[1].contains({21, 5}));
+    EXPECT_FALSE(parts[1].contains({25, 5}));
+}
+
+TEST(Path, BooleansAndContainment) {
+    const Path a = Path::ellipse(Rect(0, 0, 20, 20));
+    const Path b = Path::ellipse(Rect(10, 0, 20, 20));
+    const Path u = a.united(b);
+    EXPECT_TRUE(u.contains({15, 10}));
+    EXPECT_TRUE(u.contains({2, 10}));
+    EXPECT_TRUE(u.contains({28, 10}));
+    const Path i = a.intersected(b);
+    EXPECT_TRUE(i.contains({15, 10}));
+    EXPECT_FALSE(i.contains({3, 10}));
+    // Self-overlapping twins normalise to the same region, still nonzero.
+    const Path n = twoCircles().normalized();
+    EXPECT_TRUE(n.contains({9, 7}));
+    EXPECT_FALSE(a.contains({std::numeric_limits<double>::quiet_NaN(), 5}));
+}
+
+TEST(Raster, OrientationAndHitTest) {
+    // 400 x 400 pixels at scale 2: a fill at point (10, 20) lands on column 20, row 40.
+    Raster big(400, 400, 2);
+    big.g.fillPath(Path::rect(Rect(10, 20, 0.5, 0.5)));
+    EXPECT_EQ(alphaAt(big, 20, 40), 255);
+    EXPECT_EQ(alphaAt(big, 20, 360), 0);
+    EXPECT_TRUE(big.visible({10.2, 20.2}));
+    big.clear();
+    EXPECT_FALSE(big.visible({10.2, 20.2}));
+
+    Raster r(10, 10);
+    for (int k : {60, 61}) {
+        r.clear();
+        r.g.setFillColor(Color{0xFFFFFF, k / 255.0});
+        r.g.fillPath(Path::rect(Rect(0, 0, 10, 10)));
+        ASSERT_EQ(alphaAt(r, 0, 5), k);
+        EXPECT_EQ(r.visible({0.5, 5}), k > 60) << k;
+    }
+    const double inf = std::numeric_limits<double>::infinity();
+    struct Case {
+        Point p;
+        bool visible;
+        const char* why;
+    };
+    const Case cases[] = {
+        {{-0.2, 5}, true, "truncation toward zero tests column 0"},
+        {{-1, 5}, false, "a whole pixel left"},
+        {{5, -0.9}, true, "row 0 from just above"},
+        {{10, 0}, false, "x = width / scale is outside"},
+        {{9.99, 9.99}, true, "the last pixel"},
+        {{std::numeric_limits<double>::quiet_NaN(), 5}, false, "NaN"},
+        {{1e300, 5}, false, "huge"},
+        {{-1e300, 5}, false, "huge negative"},
+        {{5, inf}, false, "infinite"},
+        {{3e9, 3e9}, false, "beyond int"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.why);
+        EXPECT_EQ(r.visible(c.p), c.visible);
+    }
+}
