@@ -10,26 +10,35 @@
 
 namespace quillbox {
 
+// The cases of LeapKind, at namespace scope so that the variant can be default-constructed.
+namespace leap {
+struct Board {      // from the Dock onto the bottom edge of that window
+    std::uint32_t window = 0;
+    bool operator==(const Board&) const = default;
+};
+struct Bound {      // a hop along the surface, landing on that footing
+    Footing footing = Footing::dock;
+    bool operator==(const Bound&) const = default;
+};
+struct Crossing {   // onto that edge of that window
+    Ledge window;
+    Footing edge = Footing::lower;
+    bool operator==(const Crossing&) const = default;
+};
+struct Snack {      // down by the served food
+    bool operator==(const Snack&) const = default;
+};
+struct ToDock {     // an excursion down to the Dock
+    bool operator==(const ToDock&) const = default;
+};
+}  // namespace leap
+
 struct LeapKind {
-    struct Board {      // from the Dock onto the bottom edge of that window
-        std::uint32_t window = 0;
-        bool operator==(const Board&) const = default;
-    };
-    struct Bound {      // a hop along the surface, landing on that footing
-        Footing footing = Footing::dock;
-        bool operator==(const Bound&) const = default;
-    };
-    struct Crossing {   // onto that edge of that window
-        Ledge window;
-        Footing edge = Footing::lower;
-        bool operator==(const Crossing&) const = default;
-    };
-    struct Snack {      // down by the served food
-        bool operator==(const Snack&) const = default;
-    };
-    struct ToDock {     // an excursion down to the Dock
-        bool operator==(const ToDock&) const = default;
-    };
+    using Board = leap::Board;        // from the Dock onto the bottom edge of that window
+    using Bound = leap::Bound;        // a hop along the surface, landing on that footing
+    using Crossing = leap::Crossing;  // onto that edge of that window
+    using Snack = leap::Snack;        // down by the served food
+    using ToDock = leap::ToDock;      // an excursion down to the Dock
 
     std::variant<Board, Bound, Crossing, Snack, ToDock> value;
 

@@ -8,20 +8,26 @@
 
 namespace quillbox {
 
+namespace route {
+struct Board {    // from the Dock onto that window's bottom edge at x
+    Ledge window;
+    double x = 0;
+    bool operator==(const Board&) const = default;
+};
+struct Climb {    // up from the bottom edge of the pet's window to its top edge at x
+    double x = 0;
+    bool operator==(const Climb&) const = default;
+};
+struct Jump {     // a leap to another window's edge
+    Crossing crossing;
+    bool operator==(const Jump&) const = default;
+};
+}  // namespace route
+
 struct RouteStep {
-    struct Board {    // from the Dock onto that window's bottom edge at x
-        Ledge window;
-        double x = 0;
-        bool operator==(const Board&) const = default;
-    };
-    struct Climb {    // up from the bottom edge of the pet's window to its top edge at x
-        double x = 0;
-        bool operator==(const Climb&) const = default;
-    };
-    struct Jump {     // a leap to another window's edge
-        Crossing crossing;
-        bool operator==(const Jump&) const = default;
-    };
+    using Board = route::Board;
+    using Climb = route::Climb;
+    using Jump = route::Jump;
 
     std::variant<Board, Climb, Jump> step;
 
