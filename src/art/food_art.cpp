@@ -1,0 +1,86 @@
+#include "art/food_art.h"
+
+#include <vector>
+
+#include "art/line.h"
+#include "model/math.h"
+
+namespace quillbox {
+
+namespace {
+
+using Food = PetSkin::Playbook::Food;
+
+// Everything left of a scalloped edge near x = edge: six bite marks down the item's right end.
+Path biteMask(double edge) {
+    Line mask(-35, -34);
+    mask.l(edge, -34);
+    for (const double y0 : {-34.0, -23.0, -12.0, -1.0, 10.0, 21.0}) mask.q(edge - 9, y0 + 5.5, edge, y0 + 11);
+    mask.l(-35, 32).z();
+    return mask.path;
+}
+
+}  // namespace
+
+Path foodOutline(Food food) {
+    switch (food) {
+    case Food::fish:
+        return Line(-25, 0)
+            .c(-22, -9, -15, -13, -7, -13)
+            .q(-2, -19, 6, -18)
+            .q(8, -18, 5, -11)
+            .q(9, -10, 13, -5)
+            .q(26, -18, 24, -9)
+            .l(22, 0)
+            .l(24, 10)
+            .q(26, 18, 13, 5)
+            .c(2, 19, -18, 18, -25, 2)
+            .z()
+            .path;
+    case Food::banana:
+        return Line(-24, 1)
+            .q(0, 5, 10, -14)
+            .l(9, -20)
+            .q(9, -23, 15, -22)
+            .l(17, -16)
+            .c(30, 0, 10, 24, -13, 14)
+            .q(-21, 11, -25, 5)
+            .q(-27, 2, -24, 1)
+            .z()
+            .path;
+    default: {
+        const Path bone = Line(-10, -7)
+                              .l(10, -7)
+                              .c(14, -23, 34, -10, 22, 0)
+                              .c(34, 10, 14, 23, 10, 7)
+                              .l(-10, 7)
+                              .c(-14, 23, -34, 10, -22, 0)
+                              .c(-34, -10, -14, -23, -10, -7)
+                              .z()
+                              .path;
+        Transform turned;
+        turned.rotate(-0.32);
+        return bone.transformed(turned);
+    }
+    }
+}
+
+Path foodPiece(Food food, double remaining) {
+    const Path outline = foodOutline(food);
+    const double bites = 3 * (1 - clamp(remaining, 0, 1));
+    if (!(bites > 0)) return outline;
+    const std::vector<Path> pieces = outline.intersected(biteMask(32 - 17 * bites)).components();
+    // The widest piece is kept; of pieces equally wide, the first in the split's order.
+    const Path* kept = nullptr;
+    double widest = 0;
+    for (const Path& piece : pieces) {
+        const double width = piece.bounds().width();
+        if (!kept || width > widest) {
+            kept = &piece;
+            widest = width;
+        }
+    }
+    return kept ? *kept : Path();
+}
+
+}  // namespace quillbox
