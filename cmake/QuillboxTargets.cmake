@@ -1,5 +1,12 @@
 # Helpers shared by every layer's CMakeLists.
 
+# With QUILLBOX_FUZZ every library is built with libFuzzer's coverage instrumentation (but
+# without its main), so that the fuzzers are guided by the code under test and not only by
+# their own small source.
+if(QUILLBOX_FUZZ)
+  add_compile_options(-fsanitize=fuzzer-no-link)
+endif()
+
 # quillbox_library(name SOURCES ... [PUBLIC_LIBS ...] [PRIVATE_LIBS ...])
 function(quillbox_library name)
   cmake_parse_arguments(ARG "" "" "SOURCES;PUBLIC_LIBS;PRIVATE_LIBS" ${ARGN})

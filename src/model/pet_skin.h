@@ -165,6 +165,8 @@ struct PetSkin {
     [[nodiscard]] static PetSkin decode(std::string_view bytes);
     // The pet-file bytes of this skin: compact JSON with sorted keys, members equal to the
     // reader's defaults left out where the reader restores them; decode(encoded()) == *this.
+    // Throws the JSON library's error only for text that is not UTF-8, which no skin the
+    // reader made can hold.
     [[nodiscard]] std::string encoded() const;
 
     // ---- Derived paint layers -----------------------------------------------------------
