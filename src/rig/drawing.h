@@ -18,10 +18,10 @@ namespace quillbox {
 struct Pose;
 
 struct Drawing {
-    Point face;       // the head's reference point
+    Point face{};     // the head's reference point
     double tilt = 0;  // the head's rotation, radians, positive clockwise on screen
     double size = 1;  // the head's scale
-    Point base;       // anchor of the hindquarters and tail root on the body's lower edge
+    Point base{};     // anchor of the hindquarters and tail root on the body's lower edge
     std::array<Point, 8> left{};   // body contour on the -x side, head end to floor end
     std::array<Point, 8> right{};  // body contour on the +x side, same order
     std::array<Point, 4> roots{};  // where the legs leave the body

@@ -7,9 +7,9 @@ namespace quillbox {
 
 struct Leg {
     bool rear = false;  // hind leg
-    Point root;         // where the leg leaves the body
-    Point heel;         // the middle joint
-    Point toe;          // the paw
+    Point root{};       // where the leg leaves the body
+    Point heel{};       // the middle joint
+    Point toe{};        // the paw
     double load = 0;    // weight the paw carries, 0...1
     double width = 0;   // thickness of the paw, points
     double pad = 0;     // how much of the paw pad shows

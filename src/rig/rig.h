@@ -19,8 +19,8 @@ struct Rig {
     Pose a;                   // the pose after the solver's own gesture arbitration and spin
     Drawing form;             // the final silhouette
     std::array<Leg, 4> legs;  // gait order: hind -1, front -1, hind +1, front +1
-    Point hips;               // where the drawing places the haunch
-    Point chest;
+    Point hips{};             // where the drawing places the haunch
+    Point chest{};
 
     // bodyScale and bodyWidth: the body's vertical and horizontal proportions (1 = nominal).
     // monkey: monkey variants of several drawings and gestures. handFeed: the pet eats from its
