@@ -7,6 +7,7 @@
 
 #include "behaviour/pet.h"
 #include "behaviour/random.h"
+#include "model/math.h"
 
 namespace quillbox::testing {
 
