@@ -1,0 +1,28 @@
+// The opaque part of a picture as rectangles: per row, the runs of pixels whose alpha is
+// above a threshold, with equal runs of neighbouring rows merged into one band. The
+// result is y-x banded, as window shapes want it.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+class QImage;
+
+namespace quillbox::platform {
+
+struct PixelRect {
+    int x = 0;
+    int y = 0;
+    int width = 0;
+    int height = 0;
+    bool operator==(const PixelRect&) const = default;
+};
+
+inline constexpr int kOpaqueAlpha = 60;  // pixels with alpha above this count as the pet
+
+// `argb` holds width × height pixels, `stride` pixels per row, alpha in the top byte.
+std::vector<PixelRect> opaqueRects(const std::uint32_t* argb, int width, int height, int stride,
+                                   int threshold = kOpaqueAlpha);
+std::vector<PixelRect> opaqueRects(const QImage& image, int threshold = kOpaqueAlpha);
+
+}  // namespace quillbox::platform

@@ -1,0 +1,61 @@
+// A borderless, transparent panel that floats above other windows on every desktop,
+// never takes focus and lets clicks through wherever it is told to. Without a
+// compositor the X server would show its transparent pixels black, so the panel then
+// clips itself to its opaque pixels (alpha above 60).
+#pragma once
+
+#include <QImage>
+#include <QWidget>
+
+#include <cstdint>
+#include <optional>
+#include <vector>
+
+#include "model/geometry.h"
+#include "platform/alpha_mask.h"
+#include "platform/screen_mapping.h"
+
+namespace quillbox::platform {
+
+class FloatingPanel : public QWidget {
+public:
+    // Override-redirect is the normal kind: outside the window manager's placement,
+    // focus and desktops. The managed kind is the fallback for desktops that misplace
+    // override-redirect windows: above, sticky, out of task bars.
+    enum class Kind { overrideRedirect, managed };
+    enum class Input { none, full, opaque };
+
+    explicit FloatingPanel(Kind kind = Kind::overrideRedirect);
+
+    // The frame in global points; its edges are rounded to whole pixels.
+    void setFrame(const Rect& frame, const ScreenMapping& mapping);
+    // The contents, drawn over the whole panel (any size; it is scaled to the panel).
+    void setImage(QImage image);
+    void setInput(Input input);
+    void setCompositing(bool compositing);
+
+    [[nodiscard]] std::uint32_t windowNumber();
+    [[nodiscard]] Input input() const { return input_; }
+    [[nodiscard]] bool compositing() const { return compositing_; }
+    [[nodiscard]] const QImage& image() const { return image_; }
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+
+private:
+    void updateShapes();
+
+    Kind kind_;
+    QImage image_;
+    Input input_ = Input::none;
+    bool compositing_ = false;
+    std::vector<PixelRect> opaque_;
+    bool opaqueValid_ = false;
+    // What the server has now, so that unchanged shapes are not sent again.
+    std::optional<std::optional<std::vector<PixelRect>>> sentBounding_;
+    std::optional<std::vector<PixelRect>> sentInput_;
+};
+
+}  // namespace quillbox::platform

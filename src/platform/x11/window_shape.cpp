@@ -1,0 +1,75 @@
+#include "platform/window_shape.h"
+
+#include <xcb/shape.h>
+#include <xcb/xcb.h>
+
+#include <QGuiApplication>
+
+#include <cstdlib>
+#include <cstring>
+
+namespace quillbox::platform::shape {
+
+namespace {
+
+xcb_connection_t* connection() {
+    if (!qGuiApp) return nullptr;
+    auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
+    return x11 ? x11->connection() : nullptr;
+}
+
+std::vector<xcb_rectangle_t> toX(const std::vector<PixelRect>& rects) {
+    std::vector<xcb_rectangle_t> out;
+    out.reserve(rects.size());
+    for (const PixelRect& r : rects)
+        out.push_back({static_cast<std::int16_t>(r.x), static_cast<std::int16_t>(r.y),
+                       static_cast<std::uint16_t>(r.width), static_cast<std::uint16_t>(r.height)});
+    return out;
+}
+
+xcb_atom_t atom(xcb_connection_t* c, const char* name) {
+    auto* reply = xcb_intern_atom_reply(c, xcb_intern_atom(c, 0, static_cast<std::uint16_t>(std::strlen(name)), name), nullptr);
+    const xcb_atom_t a = reply ? reply->atom : XCB_NONE;
+    std::free(reply);
+    return a;
+}
+
+}  // namespace
+
+void setBounding(std::uint32_t window, const std::optional<std::vector<PixelRect>>& rects) {
+    xcb_connection_t* c = connection();
+    if (!c || window == 0) return;
+    if (!rects) {
+        xcb_shape_mask(c, XCB_SHAPE_SO_SET, XCB_SHAPE_SK_BOUNDING, window, 0, 0, XCB_NONE);
+    } else {
+        const auto xr = toX(*rects);
+        xcb_shape_rectangles(c, XCB_SHAPE_SO_SET, XCB_SHAPE_SK_BOUNDING, XCB_CLIP_ORDERING_YX_BANDED, window, 0, 0,
+                             static_cast<std::uint32_t>(xr.size()), xr.data());
+    }
+    xcb_flush(c);
+}
+
+void setInput(std::uint32_t window, const std::vector<PixelRect>& rects) {
+    xcb_connection_t* c = connection();
+    if (!c || window == 0) return;
+    const auto xr = toX(rects);
+    xcb_shape_rectangles(c, XCB_SHAPE_SO_SET, XCB_SHAPE_SK_INPUT, XCB_CLIP_ORDERING_YX_BANDED, window, 0, 0,
+                         static_cast<std::uint32_t>(xr.size()), xr.data());
+    xcb_flush(c);
+}
+
+void prepareManagedPanel(std::uint32_t window) {
+    xcb_connection_t* c = connection();
+    if (!c || window == 0) return;
+    const xcb_atom_t type = atom(c, "_NET_WM_WINDOW_TYPE"), utility = atom(c, "_NET_WM_WINDOW_TYPE_UTILITY");
+    const xcb_atom_t states[] = {atom(c, "_NET_WM_STATE_ABOVE"), atom(c, "_NET_WM_STATE_STICKY"),
+                                 atom(c, "_NET_WM_STATE_SKIP_TASKBAR"), atom(c, "_NET_WM_STATE_SKIP_PAGER")};
+    const std::uint32_t everyDesktop = 0xFFFFFFFFu;
+    xcb_change_property(c, XCB_PROP_MODE_REPLACE, window, type, XCB_ATOM_ATOM, 32, 1, &utility);
+    xcb_change_property(c, XCB_PROP_MODE_REPLACE, window, atom(c, "_NET_WM_STATE"), XCB_ATOM_ATOM, 32, 4, states);
+    xcb_change_property(c, XCB_PROP_MODE_REPLACE, window, atom(c, "_NET_WM_DESKTOP"), XCB_ATOM_CARDINAL, 32, 1,
+                        &everyDesktop);
+    xcb_flush(c);
+}
+
+}  // namespace quillbox::platform::shape

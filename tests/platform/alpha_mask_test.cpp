@@ -1,0 +1,51 @@
+#include "platform/alpha_mask.h"
+
+#include <gtest/gtest.h>
+
+#include <QImage>
+
+using namespace quillbox::platform;
+
+namespace {
+
+// Rows of characters: '#' alpha 255, '+' alpha 61, '-' alpha 60, '.' transparent.
+std::vector<std::uint32_t> pixels(const std::vector<std::string>& rows) {
+    std::vector<std::uint32_t> out;
+    for (const auto& row : rows)
+        for (char c : row) {
+            const std::uint32_t alpha = c == '#' ? 255 : c == '+' ? 61 : c == '-' ? 60 : 0;
+            out.push_back(alpha << 24);
+        }
+    return out;
+}
+
+}  // namespace
+
+TEST(AlphaMask, RunsMergeIntoBands) {
+    const std::vector<std::string> rows = {
+        "..##..#.",
+        "..##..#.",
+        ".+####--",
+        "........",
+        "########",
+    };
+    const auto data = pixels(rows);
+    const auto rects = opaqueRects(data.data(), 8, 5, 8);
+    const std::vector<PixelRect> expected = {{2, 0, 2, 2}, {6, 0, 1, 2}, {1, 2, 5, 1}, {0, 4, 8, 1}};
+    EXPECT_EQ(rects, expected);
+}
+
+TEST(AlphaMask, StrideAndEdgeCases) {
+    // Only the first three pixels of each row belong to the picture.
+    const auto data = pixels({"#.##", ".#.#"});
+    EXPECT_EQ(opaqueRects(data.data(), 3, 2, 4), (std::vector<PixelRect>{{0, 0, 1, 1}, {2, 0, 1, 1}, {1, 1, 1, 1}}));
+    EXPECT_TRUE(opaqueRects(nullptr, 3, 2, 4).empty());
+    EXPECT_TRUE(opaqueRects(data.data(), 0, 2, 4).empty());
+
+    QImage clear(16, 16, QImage::Format_ARGB32_Premultiplied);
+    clear.fill(Qt::transparent);
+    EXPECT_TRUE(opaqueRects(clear).empty());
+    QImage solid(16, 8, QImage::Format_RGB32);
+    solid.fill(Qt::red);
+    EXPECT_EQ(opaqueRects(solid), (std::vector<PixelRect>{{0, 0, 16, 8}}));
+}

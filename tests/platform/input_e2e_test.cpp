@@ -1,0 +1,141 @@
+// Clicks, scrolls and typing anywhere, and the desktop settings, under a real X server.
+#include <xcb/xcb.h>
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <thread>
+
+#include "probe.h"
+#include "x_session.h"
+
+using namespace quillbox::test;
+
+namespace {
+
+constexpr int kScreenHeight = 800;
+constexpr int kPanelLeft = 600, kPanelTop = 300;  // the panel's opaque middle is at +80, +80
+
+class InputE2E : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(x.start());
+        term = x.spawn({"xterm", "-geometry", "40x10+100+100", "-e", "cat"});
+        const auto window = x.waitForClientOf(term.pid());
+        ASSERT_TRUE(window);
+        const auto frame = x.geometryOf(*window);
+        ASSERT_TRUE(frame);
+        cx = frame->x + frame->width / 2;
+        cy = frame->y + frame->height / 2;
+        ASSERT_TRUE(probe.start(x, {"--monitor", "--panel", std::to_string(kPanelLeft), std::to_string(kPanelTop)}));
+        const std::uint32_t panel = probe.panel();
+        ASSERT_TRUE(XSession::eventually([&] { return x.viewable(panel); }));
+    }
+
+    std::optional<int> xdotool(std::vector<std::string> args) {
+        args.insert(args.begin(), "xdotool");
+        return x.run(args);
+    }
+
+    XSession x;
+    Process term;
+    Probe probe;
+    int cx = 0, cy = 0;
+};
+
+}  // namespace
+
+TEST_F(InputE2E, ClicksAndScrollsInOtherWindowsAreReportedOnce) {
+    ASSERT_EQ(xdotool({"mousemove", std::to_string(cx), std::to_string(cy), "click", "--repeat", "2", "--delay", "60", "1"}), 0);
+    for (int expectedCount : {1, 2}) {
+        auto event = probe.nextEvent();
+        ASSERT_TRUE(event && event->contains("click")) << (event ? event->dump() : "nothing");
+        const auto& click = (*event)["click"];
+        EXPECT_EQ(click["button"], "left");
+        EXPECT_EQ(click["count"], expectedCount);
+        EXPECT_EQ(click["x"], cx);
+        EXPECT_EQ(click["y"], kScreenHeight - cy);
+        EXPECT_EQ(click["modifiers"], 0);
+    }
+    std::this_thread::sleep_for(500ms);  // longer than the double-click interval
+    ASSERT_EQ(xdotool({"keydown", "ctrl", "click", "3", "keyup", "ctrl"}), 0);
+    auto event = probe.nextEvent();
+    ASSERT_TRUE(event && event->contains("click"));
+    EXPECT_EQ((*event)["click"]["button"], "right");
+    EXPECT_EQ((*event)["click"]["count"], 1);
+    EXPECT_EQ((*event)["click"]["modifiers"], 1 << 18) << "control";
+
+    ASSERT_EQ(xdotool({"click", "5", "click", "4"}), 0);
+    for (double dy : {-1.0, 1.0}) {
+        event = probe.nextEvent();
+        ASSERT_TRUE(event && event->contains("scroll")) << (event ? event->dump() : "nothing");
+        EXPECT_EQ((*event)["scroll"]["dy"], dy);
+        EXPECT_EQ((*event)["scroll"]["y"], kScreenHeight - cy);
+    }
+
+    // On the panel's opaque middle neither clicks nor scrolls are reported; a click in
+    // the xterm afterwards is the next event.
+    ASSERT_EQ(xdotool({"mousemove", std::to_string(kPanelLeft + 80), std::to_string(kPanelTop + 80), "click", "1", "click",
+                       "4", "mousemove", std::to_string(cx), std::to_string(cy), "click", "2"}),
+              0);
+    event = probe.nextEvent();
+    ASSERT_TRUE(event);
+    ASSERT_TRUE(event->contains("click")) << event->dump();
+    EXPECT_EQ((*event)["click"]["button"], "other") << event->dump();
+    EXPECT_TRUE(probe.eventsSoFar().empty());
+}
+
+TEST_F(InputE2E, TypingSetsTheKeyAgeButNoKey) {
+    auto age = probe.ask("keyage");
+    ASSERT_TRUE(age);
+    EXPECT_TRUE((*age)["keyAge"].is_null()) << "no key was pressed yet";
+    ASSERT_EQ(xdotool({"mousemove", std::to_string(cx), std::to_string(cy), "key", "a"}), 0);
+    EXPECT_TRUE(XSession::eventually([&] {
+        auto a = probe.ask("keyage");
+        return a && (*a)["keyAge"].is_number() && (*a)["keyAge"].get<double>() < 1.0;
+    })) << probe.ask("keyage")->dump();
+    EXPECT_TRUE(probe.eventsSoFar().empty()) << "typing is not a click";
+}
+
+namespace {
+
+// An XSETTINGS blob (little-endian) with one integer setting.
+std::vector<std::uint8_t> settingsBlob(const std::string& name, std::int32_t value) {
+    std::vector<std::uint8_t> b = {0, 0, 0, 0};
+    auto u32 = [&](std::uint32_t v) {
+        for (int i = 0; i < 4; ++i) b.push_back(static_cast<std::uint8_t>(v >> (8 * i)));
+    };
+    u32(1);
+    u32(1);
+    b.push_back(0);
+    b.push_back(0);
+    b.push_back(static_cast<std::uint8_t>(name.size()));
+    b.push_back(0);
+    b.insert(b.end(), name.begin(), name.end());
+    b.insert(b.end(), (4 - name.size() % 4) % 4, 0);
+    u32(0);
+    u32(static_cast<std::uint32_t>(value));
+    return b;
+}
+
+}  // namespace
+
+TEST_F(InputE2E, ReducedMotionFromXSettings) {
+    auto reduce = probe.ask("reduce");
+    ASSERT_TRUE(reduce);
+    EXPECT_EQ((*reduce)["reduceMotion"], false) << "no settings manager";
+
+    xcb_connection_t* c = x.connection();
+    const xcb_window_t manager = x.createWindow({0, 0, 1, 1}, true, 0, false);
+    xcb_set_selection_owner(c, manager, x.atom("_XSETTINGS_S0"), XCB_CURRENT_TIME);
+    for (const auto& [value, expected] : {std::pair{0, true}, std::pair{1, false}}) {
+        const auto blob = settingsBlob("Gtk/EnableAnimations", value);
+        const xcb_atom_t settings = x.atom("_XSETTINGS_SETTINGS");
+        xcb_change_property(c, XCB_PROP_MODE_REPLACE, manager, settings, settings, 8,
+                            static_cast<std::uint32_t>(blob.size()), blob.data());
+        x.sync();
+        reduce = probe.ask("reduce");
+        ASSERT_TRUE(reduce);
+        EXPECT_EQ((*reduce)["reduceMotion"], expected) << value;
+    }
+}

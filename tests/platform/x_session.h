@@ -1,0 +1,107 @@
+// A private X server for one end-to-end test: Xvfb on a free display, a window manager,
+// helper programs, and a few direct xcb look-ups. Only processes started here are ended,
+// each by its pid.
+#pragma once
+
+#include <sys/types.h>
+#include <xcb/xcb.h>
+
+#include <chrono>
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace quillbox::test {
+
+using namespace std::chrono_literals;
+
+class Process {
+public:
+    Process() = default;
+    Process(Process&& other) noexcept;
+    Process& operator=(Process&& other) noexcept;
+    Process(const Process&) = delete;
+    ~Process();
+
+    // Starts argv[0] from PATH with the given environment; optionally with pipes.
+    static Process spawn(const std::vector<std::string>& argv, const std::vector<std::string>& env, bool pipes);
+
+    [[nodiscard]] pid_t pid() const { return pid_; }
+    [[nodiscard]] bool running();
+    void send(const std::string& line);
+    // The next line of its output, waiting at most `timeout`.
+    std::optional<std::string> readLine(std::chrono::milliseconds timeout);
+    // SIGTERM, then SIGKILL when it has not ended within a second.
+    void stop();
+    // Waits for the exit status, at most `timeout`.
+    std::optional<int> wait(std::chrono::milliseconds timeout);
+
+private:
+    pid_t pid_ = -1;
+    int in_ = -1;
+    int out_ = -1;
+    std::string buffer_;
+    bool reaped_ = false;
+};
+
+struct Geometry {
+    int x = 0, y = 0, width = 0, height = 0;
+    bool operator==(const Geometry&) const = default;
+};
+
+class XSession {
+public:
+    XSession() = default;
+    XSession(const XSession&) = delete;
+    ~XSession();
+
+    // Starts Xvfb (1280 × 800) and, unless told otherwise, openbox; false on failure.
+    bool start(bool windowManager = true);
+    [[nodiscard]] const std::string& display() const { return display_; }
+    [[nodiscard]] xcb_connection_t* connection() const { return c_; }
+    [[nodiscard]] xcb_window_t root() const { return root_; }
+    [[nodiscard]] const std::vector<std::string>& environment() const { return env_; }
+    [[nodiscard]] std::string diagnostics() const;
+
+    Process spawn(const std::vector<std::string>& argv, bool pipes = false);
+    // Runs a helper (xdotool, wmctrl) to its end; its exit status, or nothing on timeout.
+    std::optional<int> run(const std::vector<std::string>& argv, std::chrono::milliseconds timeout = 5s);
+
+    xcb_atom_t atom(const std::string& name);
+    std::vector<xcb_window_t> clientList();
+    // The managed client window of a process, waiting for the window manager to map it.
+    std::optional<xcb_window_t> waitForClientOf(pid_t pid, std::chrono::milliseconds timeout = 10s);
+    std::optional<xcb_window_t> waitForManaged(xcb_window_t window, std::chrono::milliseconds timeout = 5s);
+    // The outermost ancestor below the root (the window manager's frame), in root pixels.
+    std::optional<Geometry> frameOf(xcb_window_t window);
+    std::optional<Geometry> geometryOf(xcb_window_t window);
+    bool viewable(xcb_window_t window);
+    bool boundingShaped(xcb_window_t window);
+
+    // One pixel of the screen as 0xRRGGBB.
+    std::optional<std::uint32_t> pixel(int x, int y);
+    // A solid root background, also published for compositors.
+    void setBackground(std::uint32_t rgb);
+
+    // A plain window of this connection, mapped.
+    xcb_window_t createWindow(Geometry g, bool overrideRedirect, std::uint32_t eventMask = 0, bool map = true);
+    void map(xcb_window_t w);
+    void sync();
+    void setCardinal(xcb_window_t w, const std::string& property, std::uint32_t value);
+    void setAtoms(xcb_window_t w, const std::string& property, const std::vector<std::string>& values);
+
+    static bool eventually(const std::function<bool()>& condition, std::chrono::milliseconds timeout = 5s);
+
+private:
+    std::string display_;
+    std::string home_;
+    std::vector<std::string> env_;
+    Process server_;
+    Process wm_;
+    xcb_connection_t* c_ = nullptr;
+    xcb_window_t root_ = 0;
+    std::vector<Process> helpers_;
+};
+
+}  // namespace quillbox::test
