@@ -97,6 +97,23 @@ TEST_F(InputE2E, TypingSetsTheKeyAgeButNoKey) {
     EXPECT_TRUE(probe.eventsSoFar().empty()) << "typing is not a click";
 }
 
+TEST_F(InputE2E, PointerAndActivation) {
+    ASSERT_EQ(xdotool({"mousemove", "200", "300"}), 0);
+    auto pointer = probe.ask("pointer");
+    ASSERT_TRUE(pointer);
+    EXPECT_EQ((*pointer)["pointer"], nlohmann::json::array({200, kScreenHeight - 300}));
+    EXPECT_EQ((*pointer)["buttons"], 0);
+    ASSERT_EQ(xdotool({"mousedown", "3"}), 0);
+    EXPECT_EQ((*probe.ask("pointer"))["buttons"], 2);
+    ASSERT_EQ(xdotool({"mouseup", "3"}), 0);
+
+    const xcb_window_t other = x.createWindow({700, 100, 200, 150}, false);
+    ASSERT_TRUE(x.waitForManaged(other));
+    ASSERT_EQ(x.run({"wmctrl", "-i", "-a", std::to_string(other)}), 0);
+    auto event = probe.nextEvent(5s, {"activated"});
+    ASSERT_TRUE(event) << "no activation reported";
+}
+
 namespace {
 
 // An XSETTINGS blob (little-endian) with one integer setting.

@@ -5,6 +5,8 @@
 //   panel               the panel's window number and whether a compositor runs
 //   windowat X Y        the frontmost window at a global point
 //   reduce              the reduced-motion setting
+//   rawlist             the window list as the desktop layer reads it, before filtering
+//   pointer             the pointer's global position and pressed buttons
 //   ping                {"pong":true}, to know that everything before it was printed
 //   quit
 // With --monitor it also prints every click and scroll in other applications.
@@ -107,6 +109,7 @@ int main(int argc, char** argv) {
         });
     }
     desktop->onDesktopChanged([] { say(R"({"desktopChanged":true})"); });
+    desktop->onApplicationActivated([] { say(R"({"activated":true})"); });
 
     if (monitor) {
         const bool started = desktop->startInputMonitor(
@@ -151,6 +154,30 @@ int main(int argc, char** argv) {
                            number(f.height()) + "]}";
                 }
                 say(out + "]}");
+            } else if (command == "rawlist") {
+                const auto list = desktop->windowList();
+                if (!list) {
+                    say(R"({"list":null})");
+                    continue;
+                }
+                auto field = [](const auto& v) { return v ? number(static_cast<double>(*v)) : std::string("null"); };
+                std::string out = R"({"list":[)";
+                for (std::size_t i = 0; i < list->size(); ++i) {
+                    const WindowInfo& w = (*list)[i];
+                    std::string bounds = "null";
+                    if (w.bounds)
+                        bounds = "[" + number(w.bounds->minX()) + "," + number(w.bounds->minY()) + "," +
+                                 number(w.bounds->width()) + "," + number(w.bounds->height()) + "]";
+                    out += (i ? "," : "") + std::string(R"({"number":)") + field(w.number) + R"(,"pid":)" +
+                           field(w.ownerPid) + R"(,"layer":)" + field(w.layer) + R"(,"onscreen":)" +
+                           (w.isOnscreen ? (*w.isOnscreen ? "true" : "false") : "null") + R"(,"alpha":)" + field(w.alpha) +
+                           R"(,"bounds":)" + bounds + "}";
+                }
+                say(out + "]}");
+            } else if (command == "pointer") {
+                const PointerState p = desktop->pointer();
+                say(R"({"pointer":[)" + number(p.location.x) + "," + number(p.location.y) + R"(],"buttons":)" +
+                    std::to_string(p.buttons) + "}");
             } else if (command == "keyage") {
                 say(R"({"keyAge":)" + number(desktop->secondsSinceLastKey()) + "}");
             } else if (command == "panel") {

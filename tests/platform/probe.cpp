@@ -12,7 +12,8 @@ bool Probe::start(XSession& session, const std::vector<std::string>& args) {
 }
 
 bool Probe::isEvent(const nlohmann::json& j) {
-    return j.contains("click") || j.contains("scroll") || j.contains("compositor") || j.contains("desktopChanged");
+    return j.contains("click") || j.contains("scroll") || j.contains("compositor") || j.contains("desktopChanged") ||
+           j.contains("activated");
 }
 
 std::optional<nlohmann::json> Probe::line(std::chrono::milliseconds timeout) {
@@ -39,11 +40,17 @@ std::optional<nlohmann::json> Probe::ask(const std::string& command, std::chrono
     }
 }
 
-std::optional<nlohmann::json> Probe::nextEvent(std::chrono::milliseconds timeout) {
-    if (!events_.empty()) {
+bool Probe::isKind(const nlohmann::json& j, const std::vector<std::string>& kinds) {
+    for (const auto& k : kinds)
+        if (j.contains(k)) return true;
+    return false;
+}
+
+std::optional<nlohmann::json> Probe::nextEvent(std::chrono::milliseconds timeout, const std::vector<std::string>& kinds) {
+    while (!events_.empty()) {
         auto j = events_.front();
         events_.pop_front();
-        return j;
+        if (isKind(j, kinds)) return j;
     }
     const auto deadline = std::chrono::steady_clock::now() + timeout;
     while (true) {
@@ -51,13 +58,15 @@ std::optional<nlohmann::json> Probe::nextEvent(std::chrono::milliseconds timeout
         if (left.count() <= 0) return std::nullopt;
         auto j = line(left);
         if (!j) return std::nullopt;
-        if (isEvent(*j)) return j;
+        if (isEvent(*j) && isKind(*j, kinds)) return j;
     }
 }
 
 std::vector<nlohmann::json> Probe::eventsSoFar() {
     ask("ping");
-    std::vector<nlohmann::json> all(events_.begin(), events_.end());
+    std::vector<nlohmann::json> all;
+    for (const auto& j : events_)
+        if (isKind(j, {"click", "scroll", "compositor", "desktopChanged"})) all.push_back(j);
     events_.clear();
     return all;
 }

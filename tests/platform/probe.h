@@ -23,9 +23,12 @@ public:
     bool start(XSession& session, const std::vector<std::string>& args);
     // Sends a command and returns its reply; event lines that come first are kept.
     std::optional<nlohmann::json> ask(const std::string& command, std::chrono::milliseconds timeout = 5s);
-    // The next event line (click, scroll, compositor, desktopChanged).
-    std::optional<nlohmann::json> nextEvent(std::chrono::milliseconds timeout = 5s);
-    // Every event printed before a fresh ping's reply.
+    // The next event line of one of the kinds; others are passed over. Activations come
+    // with any click that focuses a window, so they are asked for by name.
+    std::optional<nlohmann::json> nextEvent(std::chrono::milliseconds timeout = 5s,
+                                            const std::vector<std::string>& kinds = {"click", "scroll", "compositor",
+                                                                                     "desktopChanged"});
+    // Every event of those kinds printed before a fresh ping's reply.
     std::vector<nlohmann::json> eventsSoFar();
     std::vector<LedgeLine> ledges();
     std::uint32_t panel();
@@ -34,6 +37,7 @@ public:
 private:
     std::optional<nlohmann::json> line(std::chrono::milliseconds timeout);
     static bool isEvent(const nlohmann::json& j);
+    static bool isKind(const nlohmann::json& j, const std::vector<std::string>& kinds);
     Process process_;
     std::deque<nlohmann::json> events_;
 };

@@ -4,6 +4,8 @@
 #include <algorithm>
 #include <sstream>
 
+#include <unistd.h>
+
 #include "probe.h"
 #include "x_session.h"
 
@@ -123,4 +125,63 @@ TEST_F(WindowListE2E, HiddenAndSpecialWindowsAreLeftOut) {
     EXPECT_TRUE(settled) << describe(ledges) << "\nminimised " << minimised << " elsewhere " << elsewhere << " dock "
                          << dock << " desktop " << desktop << " above " << above << " clear " << clear << " shaded "
                          << shaded << " panel " << probe.panel();
+}
+
+namespace {
+
+void setWindowList(XSession& x, std::uint32_t type, const std::vector<xcb_window_t>& windows) {
+    xcb_change_property(x.connection(), XCB_PROP_MODE_REPLACE, x.root(), x.atom("_NET_CLIENT_LIST_STACKING"), type, 32,
+                        static_cast<std::uint32_t>(windows.size()), windows.data());
+    x.sync();
+}
+
+}  // namespace
+
+// Without a window manager the test writes the hints itself, wrong ones included.
+TEST(WindowSourceE2E, UntrustedHintsAndVanishedWindows) {
+    XSession x;
+    ASSERT_TRUE(x.start(false));
+    Probe probe;
+    ASSERT_TRUE(probe.start(x, {}));
+    EXPECT_TRUE((*probe.ask("rawlist"))["list"].is_null()) << "no list without the hint";
+
+    const xcb_window_t a = x.createWindow({100, 100, 200, 150}, false);
+    const xcb_window_t b = x.createWindow({400, 200, 300, 100}, false);
+    const xcb_window_t gone = x.createWindow({10, 10, 50, 50}, false);
+    xcb_destroy_window(x.connection(), gone);
+    setWindowList(x, XCB_ATOM_WINDOW, {a, gone, b});
+    // Wrong type and format for a's hints, a sound frame for b.
+    const char garbage[] = "1 1 20 5";
+    xcb_change_property(x.connection(), XCB_PROP_MODE_REPLACE, a, x.atom("_NET_FRAME_EXTENTS"), XCB_ATOM_STRING, 8,
+                        sizeof garbage, garbage);
+    const std::uint16_t halfOpacity[] = {0x8000, 0x8000};
+    xcb_change_property(x.connection(), XCB_PROP_MODE_REPLACE, a, x.atom("_NET_WM_WINDOW_OPACITY"), XCB_ATOM_CARDINAL, 16,
+                        2, halfOpacity);
+    const std::uint32_t extents[] = {1, 1, 20, 5};
+    xcb_change_property(x.connection(), XCB_PROP_MODE_REPLACE, b, x.atom("_NET_FRAME_EXTENTS"), XCB_ATOM_CARDINAL, 32, 4,
+                        extents);
+    x.setCardinal(b, "_NET_WM_WINDOW_OPACITY", 0x80000000u);
+    x.setAtoms(b, "_NET_WM_WINDOW_TYPE", {"_QUILLBOX_NO_SUCH_TYPE", "_NET_WM_WINDOW_TYPE_NORMAL"});
+
+    auto reply = probe.ask("rawlist");
+    ASSERT_TRUE(reply);
+    const auto& list = (*reply)["list"];
+    ASSERT_EQ(list.size(), 2u) << reply->dump();
+    EXPECT_EQ(list[0]["number"], b) << "front first";
+    EXPECT_EQ(list[1]["number"], a);
+    EXPECT_EQ(list[0]["bounds"], nlohmann::json::array({399, 180, 302, 125}));
+    EXPECT_NEAR(list[0]["alpha"].get<double>(), 0.5, 1e-6);
+    EXPECT_EQ(list[0]["layer"], 0);
+    EXPECT_EQ(list[1]["bounds"], nlohmann::json::array({100, 100, 200, 150}));
+    EXPECT_EQ(list[1]["alpha"], 1);
+    EXPECT_EQ(list[1]["pid"], ::getpid()) << "the server knows who made the window";
+
+    const auto ledges = probe.ledges();
+    ASSERT_EQ(ledges.size(), 2u);
+    EXPECT_EQ(ledges[0].y, kScreenHeight - 180 - 125);
+
+    setWindowList(x, XCB_ATOM_CARDINAL, {a, b});
+    EXPECT_TRUE((*probe.ask("rawlist"))["list"].is_null()) << "a list of the wrong type is no list";
+    setWindowList(x, XCB_ATOM_WINDOW, {});
+    EXPECT_EQ((*probe.ask("rawlist"))["list"], nlohmann::json::array()) << "an empty list is a list";
 }
