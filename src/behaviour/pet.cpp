@@ -154,11 +154,14 @@ std::vector<Ledge> Pet::covers() const {
     } else if (crossingWindows()) {
         return {};
     }
+    const bool falling = activity == Activity::fall;
     const std::optional<std::uint32_t> reference =
-        activity == Activity::fall ? fallOrigin : (focus ? std::optional(focus->id) : std::nullopt);
-    if (!reference) return {};
+        falling ? fallOrigin : (focus ? std::optional(focus->id) : std::nullopt);
+    // A fling clears the fall's origin but keeps the windows that were in front of it, so
+    // a pet thrown off its window stays behind them.
+    if (!reference && !falling) return {};
     const auto found = std::find_if(windows.begin(), windows.end(),
-                                    [&](const Ledge& w) { return w.id == *reference; });
+                                    [&](const Ledge& w) { return reference && w.id == *reference; });
     if (found != windows.end()) return {windows.begin(), found};
     std::vector<Ledge> run;
     for (const Ledge& w : windows) {

@@ -299,7 +299,7 @@ struct Pet {
                                                       std::optional<std::uint32_t> only) const;
     std::optional<Crossing> chooseJump(const std::vector<JumpOption>& options);
     void startExcursion(Excursion trip);
-    void landedOnExcursion(const Excursion& trip, Point from);
+    void landedOnExcursion(Excursion trip, Point from);
     bool tryExcursion();
     bool startRimRun(ClosedRange on);
     [[nodiscard]] bool readyToExplore() const;

@@ -191,7 +191,7 @@ double Pet::climbPace(double clock, double stride, double remaining) {
     return (121 - 29 * std::cos(2 * stride)) * ease(4 * (clock - 0.25)) * (0.4 + 0.6 * ease(remaining / 48));
 }
 
-void Pet::landedOnExcursion(const Excursion& trip, Point from) {
+void Pet::landedOnExcursion(Excursion trip, Point from) {
     const double t = now();
     if (trip.edge == Footing::dock || trip.landing == Footing::dock) dockPlayAfter = t + 19 + 6 * draw();
     if (trip.sameWindow()) {

@@ -117,6 +117,12 @@ TEST(PetLaunch, ArcOfTheLeap) {
          500, 0, std::sqrt(2 * g * (799.8 - 67.2)), std::sqrt(2 * (799.8 - 67.2) / g) + std::sqrt(2 * 99.8 / g), 60,
          0.26},
     };
+    Pet above = makePet();
+    above.center = {500, 850};   // above the top of the bounds at 799.8
+    above.launch(LeapKind::crossing(kWindow, Footing::upper), 560, 700, 50);
+    EXPECT_EQ(above.flight->velocity, 0) << "launched from above the bounds the apex stays at the higher end";
+    EXPECT_NEAR(above.flight->duration, std::sqrt(2 * 150 / g), 1e-12);
+
     for (const Case& c : cases) {
         SCOPED_TRACE(c.why);
         Pet p = makePet();

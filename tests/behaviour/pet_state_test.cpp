@@ -152,11 +152,24 @@ TEST(PetCovers, WindowsInFrontOfTheReference) {
              p.fallCovers = {1};
          },
          {1}},
-        {"a fall with no origin covers by the leading run as well",
+        {"a fall with no origin (a fling) keeps the leading run of its covers",
          [&](Pet& p) {
              p.windows = desk.windows;
              p.activity = Activity::fall;
              p.fallCovers = {1, 2};
+         },
+         {1, 2}},
+        {"a fall called out from behind has no covers left",
+         [&](Pet& p) {
+             p.windows = desk.windows;
+             p.activity = Activity::fall;
+         },
+         {}},
+        {"a board leap with no focus window has nothing to be behind",
+         [&](Pet& p) {
+             p.windows = desk.windows;
+             p.fallCovers = {1, 2};
+             p.flight = flightOf(LeapKind::board(3));
          },
          {}},
     };
@@ -228,6 +241,9 @@ TEST(PetDrop, OriginsTargetsAndCovers) {
         EXPECT_EQ(pet.velocity, (Point{620 * 0.8, -50}));
         EXPECT_EQ(pet.slide, 1);
         EXPECT_EQ(pet.catchWindow, 3u);
+        std::vector<std::uint32_t> ids;
+        for (const Ledge& w : pet.covers()) ids.push_back(w.id);
+        EXPECT_EQ(ids, (std::vector<std::uint32_t>{1, 2})) << "the covers come from the leading windows kept";
     }
     {
         SCOPED_TRACE("a held pet has no origin: every window is a target");
