@@ -7,6 +7,7 @@
 //   reduce              the reduced-motion setting
 //   rawlist             the window list as the desktop layer reads it, before filtering
 //   pointer             the pointer's global position and pressed buttons
+//   time N              the mean cost of N window-list samples, in milliseconds
 //   ping                {"pong":true}, to know that everything before it was printed
 //   quit
 // With --monitor it also prints every click and scroll in other applications.
@@ -16,6 +17,9 @@
 #include <QPainter>
 #include <QSocketNotifier>
 
+#include <nlohmann/json.hpp>
+
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <iostream>
@@ -31,16 +35,22 @@ using namespace quillbox::platform;
 
 namespace {
 
-void say(const std::string& line) {
-    std::cout << line << '\n' << std::flush;
+void say(const nlohmann::json& line) {
+    std::cout << line.dump() << '\n' << std::flush;
 }
 
-std::string number(double v) {
-    if (!std::isfinite(v)) return "null";
-    std::ostringstream out;
-    out.precision(10);
-    out << v;
-    return out.str();
+// Infinite and not-a-number values print as null.
+nlohmann::json number(double v) {
+    if (!std::isfinite(v)) return nullptr;
+    return v;
+}
+
+nlohmann::json rect(const Rect& r) { return {number(r.minX()), number(r.minY()), number(r.width()), number(r.height())}; }
+
+template <typename T>
+nlohmann::json optional(const std::optional<T>& v) {
+    if (!v) return nullptr;
+    return *v;
 }
 
 // 160 × 160: transparent corners, an opaque red disc of radius 50 in the middle and a
@@ -88,7 +98,7 @@ int main(int argc, char** argv) {
 
     std::unique_ptr<DesktopServices> desktop = DesktopServices::open();
     if (!desktop->connected()) {
-        say(R"({"error":"no display"})");
+        say({{"error", "no display"}});
         return 1;
     }
 
@@ -105,25 +115,24 @@ int main(int argc, char** argv) {
         panel->show();
         desktop->onCompositorChanged([&](bool on) {
             panel->setCompositing(on);
-            say(std::string(R"({"compositor":)") + (on ? "true" : "false") + "}");
+            say({{"compositor", on}});
         });
     }
-    desktop->onDesktopChanged([] { say(R"({"desktopChanged":true})"); });
-    desktop->onApplicationActivated([] { say(R"({"activated":true})"); });
+    desktop->onDesktopChanged([] { say({{"desktopChanged", true}}); });
+    desktop->onApplicationActivated([] { say({{"activated", true}}); });
 
     if (monitor) {
         const bool started = desktop->startInputMonitor(
             [](const GlobalClick& c) {
                 const char* button = c.button == MouseButton::left ? "left" : c.button == MouseButton::right ? "right" : "other";
-                say(std::string(R"({"click":{"button":")") + button + R"(","number":)" + std::to_string(c.buttonNumber) +
-                    R"(,"x":)" + number(c.location.x) + R"(,"y":)" + number(c.location.y) + R"(,"count":)" +
-                    std::to_string(c.clickCount) + R"(,"modifiers":)" + std::to_string(c.modifiers) + "}}");
+                say({{"click",
+                      {{"button", button}, {"number", c.buttonNumber}, {"x", number(c.location.x)},
+                       {"y", number(c.location.y)}, {"count", c.clickCount}, {"modifiers", c.modifiers}}}});
             },
             [](const GlobalScroll& s) {
-                say(std::string(R"({"scroll":{"dy":)") + number(s.deltaY) + R"(,"x":)" + number(s.location.x) +
-                    R"(,"y":)" + number(s.location.y) + "}}");
+                say({{"scroll", {{"dy", s.deltaY}, {"x", number(s.location.x)}, {"y", number(s.location.y)}}}});
             });
-        if (!started) say(R"({"error":"no input monitor"})");
+        if (!started) say({{"error", "no input monitor"}});
     }
 
     std::string pending;
@@ -146,60 +155,55 @@ int main(int argc, char** argv) {
                 const auto screens = desktop->screens();
                 const Rect on = screens.empty() ? Rect() : screens.front().frame;
                 const auto ledges = WindowEdge::sampleStack(*desktop, on, {});
-                std::string out = R"({"ledges":[)";
-                for (std::size_t i = 0; i < ledges.size(); ++i) {
-                    const Rect& f = ledges[i].frame;
-                    out += (i ? "," : "") + std::string(R"({"id":)") + std::to_string(ledges[i].id) + R"(,"frame":[)" +
-                           number(f.minX()) + "," + number(f.minY()) + "," + number(f.width()) + "," +
-                           number(f.height()) + "]}";
-                }
-                say(out + "]}");
+                nlohmann::json out = nlohmann::json::array();
+                for (const Ledge& l : ledges) out.push_back({{"id", l.id}, {"frame", rect(l.frame)}});
+                say({{"ledges", out}});
             } else if (command == "rawlist") {
                 const auto list = desktop->windowList();
                 if (!list) {
-                    say(R"({"list":null})");
+                    say({{"list", nullptr}});
                     continue;
                 }
-                auto field = [](const auto& v) { return v ? number(static_cast<double>(*v)) : std::string("null"); };
-                std::string out = R"({"list":[)";
-                for (std::size_t i = 0; i < list->size(); ++i) {
-                    const WindowInfo& w = (*list)[i];
-                    std::string bounds = "null";
-                    if (w.bounds)
-                        bounds = "[" + number(w.bounds->minX()) + "," + number(w.bounds->minY()) + "," +
-                                 number(w.bounds->width()) + "," + number(w.bounds->height()) + "]";
-                    out += (i ? "," : "") + std::string(R"({"number":)") + field(w.number) + R"(,"pid":)" +
-                           field(w.ownerPid) + R"(,"layer":)" + field(w.layer) + R"(,"onscreen":)" +
-                           (w.isOnscreen ? (*w.isOnscreen ? "true" : "false") : "null") + R"(,"alpha":)" + field(w.alpha) +
-                           R"(,"bounds":)" + bounds + "}";
+                nlohmann::json out = nlohmann::json::array();
+                for (const WindowInfo& w : *list) {
+                    out.push_back({{"number", optional(w.number)}, {"pid", optional(w.ownerPid)},
+                                   {"layer", optional(w.layer)}, {"onscreen", optional(w.isOnscreen)},
+                                   {"alpha", optional(w.alpha)}, {"bounds", w.bounds ? rect(*w.bounds) : nullptr}});
                 }
-                say(out + "]}");
+                say({{"list", out}});
+            } else if (command == "time") {
+                int n = 100;
+                line >> n;
+                const auto screens = desktop->screens();
+                const Rect on = screens.empty() ? Rect() : screens.front().frame;
+                std::vector<Ledge> ledges;
+                const double start = uptime();
+                for (int i = 0; i < n; ++i) ledges = WindowEdge::sampleStack(*desktop, on, ledges);
+                say({{"sampleMs", (uptime() - start) * 1000 / std::max(1, n)}, {"ledges", ledges.size()}});
             } else if (command == "pointer") {
                 const PointerState p = desktop->pointer();
-                say(R"({"pointer":[)" + number(p.location.x) + "," + number(p.location.y) + R"(],"buttons":)" +
-                    std::to_string(p.buttons) + "}");
+                say({{"pointer", {p.location.x, p.location.y}}, {"buttons", p.buttons}});
             } else if (command == "keyage") {
-                say(R"({"keyAge":)" + number(desktop->secondsSinceLastKey()) + "}");
+                say({{"keyAge", number(desktop->secondsSinceLastKey())}});
             } else if (command == "panel") {
-                say(R"({"panel":)" + std::to_string(panel ? panel->windowNumber() : 0) + R"(,"compositing":)" +
-                    (desktop->compositing() ? "true" : "false") + "}");
+                say({{"panel", panel ? panel->windowNumber() : 0}, {"compositing", desktop->compositing()}});
             } else if (command == "windowat") {
                 double x = 0, y = 0;
                 line >> x >> y;
                 const auto n = desktop->windowNumberAt(Point{x, y});
-                std::string layer = "null";
+                nlohmann::json layer = nullptr;
                 if (n)
-                    if (auto info = desktop->windowInfo(*n); info && info->layer) layer = std::to_string(*info->layer);
-                say(R"({"window":)" + (n ? std::to_string(*n) : std::string("null")) + R"(,"layer":)" + layer + "}");
+                    if (auto info = desktop->windowInfo(*n); info && info->layer) layer = *info->layer;
+                say({{"window", optional(n)}, {"layer", layer}});
             } else if (command == "reduce") {
-                say(std::string(R"({"reduceMotion":)") + (desktop->reduceMotion() ? "true" : "false") + "}");
+                say({{"reduceMotion", desktop->reduceMotion()}});
             } else if (command == "ping") {
-                say(R"({"pong":true})");
+                say({{"pong", true}});
             } else if (command == "quit") {
                 app.quit();
             }
         }
     });
-    say(R"({"ready":true})");
+    say({{"ready", true}});
     return app.exec();
 }

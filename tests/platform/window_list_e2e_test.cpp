@@ -113,18 +113,26 @@ TEST_F(WindowListE2E, HiddenAndSpecialWindowsAreLeftOut) {
     Probe probe;
     ASSERT_TRUE(probe.start(x, {"--panel", "900", "500"}));
     std::vector<LedgeLine> ledges;
-    const bool settled = XSession::eventually([&] {
-        ledges = probe.ledges();
-        std::vector<std::uint32_t> ids;
-        for (const auto& l : ledges) ids.push_back(l.id);
-        std::sort(ids.begin(), ids.end());
-        std::vector<std::uint32_t> expected = {*termWindow, plain};
-        std::sort(expected.begin(), expected.end());
-        return ids == expected;
-    });
-    EXPECT_TRUE(settled) << describe(ledges) << "\nminimised " << minimised << " elsewhere " << elsewhere << " dock "
+    auto shows = [&](std::vector<std::uint32_t> expected) {
+        return XSession::eventually([&] {
+            ledges = probe.ledges();
+            std::vector<std::uint32_t> ids;
+            for (const auto& l : ledges) ids.push_back(l.id);
+            std::sort(ids.begin(), ids.end());
+            std::sort(expected.begin(), expected.end());
+            return ids == expected;
+        });
+    };
+    EXPECT_TRUE(shows({*termWindow, plain})) << describe(ledges) << "\nminimised " << minimised << " elsewhere " << elsewhere << " dock "
                          << dock << " desktop " << desktop << " above " << above << " clear " << clear << " shaded "
                          << shaded << " panel " << probe.panel();
+
+    // Changes after the first samples show in the next ones.
+    ASSERT_EQ(x.run({"wmctrl", "-i", "-r", hex(plain), "-b", "add,above"}), 0);
+    EXPECT_TRUE(shows({*termWindow})) << describe(ledges);
+    ASSERT_EQ(x.run({"wmctrl", "-i", "-r", hex(shaded), "-b", "remove,shaded"}), 0);
+    x.setCardinal(clear, "_NET_WM_WINDOW_OPACITY", 0xFFFFFFFFu);
+    EXPECT_TRUE(shows({*termWindow, shaded, clear})) << describe(ledges);
 }
 
 namespace {

@@ -18,6 +18,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <deque>
 #include <limits>
 #include <string>
 #include <unordered_map>
@@ -213,10 +214,21 @@ public:
     bool reduceMotion() override { return false; }
 };
 
+// What a window's hints say, kept until the window reports a property change.
+struct WindowHints {
+    std::vector<WindowType> types;
+    WindowState state;
+    bool iconic = false;
+    std::optional<std::uint32_t> desktop;
+    std::optional<Extents> frameExtents, gtkExtents;
+    std::optional<std::uint32_t> opacity;
+};
+
 struct WindowRequests {
     xcb_get_window_attributes_cookie_t attributes;
     xcb_get_geometry_cookie_t geometry;
     xcb_translate_coordinates_cookie_t origin;
+    bool askHints = false;
     xcb_get_property_cookie_t type, state, wmState, desktop, frameExtents, gtkExtents, opacity;
     bool askPid = false;
     xcb_res_query_client_ids_cookie_t resPid;
@@ -270,6 +282,7 @@ public:
 
     ~X11Desktop() override {
         notifier_.reset();
+        for (xcb_generic_event_t* e : pending_) std::free(e);
         xcb_disconnect(x_.c);
     }
 
@@ -302,6 +315,7 @@ public:
 
     std::optional<std::vector<WindowInfo>> windowList() override {
         if (!connected()) return std::nullopt;
+        pump();
         xcb_connection_t* c = x_.c;
         auto listCookie = xcb_get_property(c, 0, x_.root, x_.atoms.netClientListStacking, XCB_ATOM_WINDOW, 0, kMaxListLength);
         auto desktopCookie = xcb_get_property(c, 0, x_.root, x_.atoms.netCurrentDesktop, XCB_ATOM_CARDINAL, 0, 1);
@@ -319,11 +333,13 @@ public:
         // Forget what we knew of windows that left the list.
         std::unordered_set<xcb_window_t> present(frontToBack.begin(), frontToBack.end());
         std::erase_if(pids_, [&](const auto& entry) { return !present.contains(entry.first); });
+        std::erase_if(hints_, [&](const auto& entry) { return !present.contains(entry.first); });
         return result;
     }
 
     std::optional<WindowInfo> windowInfo(std::uint32_t number) override {
         if (!connected() || number == 0) return std::nullopt;
+        pump();
         auto* attributes = xcb_get_window_attributes_reply(x_.c, xcb_get_window_attributes(x_.c, number), nullptr);
         if (!attributes) return std::nullopt;
         const bool overrideRedirect = attributes->override_redirect;
@@ -543,13 +559,20 @@ private:
             r.attributes = xcb_get_window_attributes(c, w);
             r.geometry = xcb_get_geometry(c, w);
             r.origin = xcb_translate_coordinates(c, w, x_.root, 0, 0);
-            r.type = xcb_get_property(c, 0, w, a.netWmWindowType, XCB_ATOM_ATOM, 0, 32);
-            r.state = xcb_get_property(c, 0, w, a.netWmState, XCB_ATOM_ATOM, 0, 32);
-            r.wmState = xcb_get_property(c, 0, w, a.wmState, a.wmState, 0, 2);
-            r.desktop = xcb_get_property(c, 0, w, a.netWmDesktop, XCB_ATOM_CARDINAL, 0, 1);
-            r.frameExtents = xcb_get_property(c, 0, w, a.netFrameExtents, XCB_ATOM_CARDINAL, 0, 4);
-            r.gtkExtents = xcb_get_property(c, 0, w, a.gtkFrameExtents, XCB_ATOM_CARDINAL, 0, 4);
-            r.opacity = xcb_get_property(c, 0, w, a.netWmWindowOpacity, XCB_ATOM_CARDINAL, 0, 1);
+            if (!hints_.contains(w)) {
+                // Hear of every later change before reading, so that the kept hints
+                // are never older than the last sample.
+                r.askHints = true;
+                const std::uint32_t mask = XCB_EVENT_MASK_PROPERTY_CHANGE;
+                xcb_change_window_attributes(c, w, XCB_CW_EVENT_MASK, &mask);
+                r.type = xcb_get_property(c, 0, w, a.netWmWindowType, XCB_ATOM_ATOM, 0, 32);
+                r.state = xcb_get_property(c, 0, w, a.netWmState, XCB_ATOM_ATOM, 0, 32);
+                r.wmState = xcb_get_property(c, 0, w, a.wmState, a.wmState, 0, 2);
+                r.desktop = xcb_get_property(c, 0, w, a.netWmDesktop, XCB_ATOM_CARDINAL, 0, 1);
+                r.frameExtents = xcb_get_property(c, 0, w, a.netFrameExtents, XCB_ATOM_CARDINAL, 0, 4);
+                r.gtkExtents = xcb_get_property(c, 0, w, a.gtkFrameExtents, XCB_ATOM_CARDINAL, 0, 4);
+                r.opacity = xcb_get_property(c, 0, w, a.netWmWindowOpacity, XCB_ATOM_CARDINAL, 0, 1);
+            }
             if (!pids_.contains(w)) askPid(w, r);
         }
         std::vector<WindowInfo> result;
@@ -561,33 +584,47 @@ private:
             auto* attributes = xcb_get_window_attributes_reply(c, r.attributes, nullptr);
             auto* geometry = xcb_get_geometry_reply(c, r.geometry, nullptr);
             auto* origin = xcb_translate_coordinates_reply(c, r.origin, nullptr);
-            Property type(xcb_get_property_reply(c, r.type, nullptr));
-            Property state(xcb_get_property_reply(c, r.state, nullptr));
-            Property wmState(xcb_get_property_reply(c, r.wmState, nullptr));
-            Property desktop(xcb_get_property_reply(c, r.desktop, nullptr));
-            Property frameExtents(xcb_get_property_reply(c, r.frameExtents, nullptr));
-            Property gtkExtents(xcb_get_property_reply(c, r.gtkExtents, nullptr));
-            Property opacity(xcb_get_property_reply(c, r.opacity, nullptr));
+            if (r.askHints) {
+                Property type(xcb_get_property_reply(c, r.type, nullptr));
+                Property state(xcb_get_property_reply(c, r.state, nullptr));
+                Property wmState(xcb_get_property_reply(c, r.wmState, nullptr));
+                Property desktop(xcb_get_property_reply(c, r.desktop, nullptr));
+                Property frameExtents(xcb_get_property_reply(c, r.frameExtents, nullptr));
+                Property gtkExtents(xcb_get_property_reply(c, r.gtkExtents, nullptr));
+                Property opacity(xcb_get_property_reply(c, r.opacity, nullptr));
+                if (attributes && geometry && origin) {
+                    WindowHints h;
+                    h.types = x_.typesOf(type.view());
+                    h.state = x_.stateOf(state.view());
+                    const auto wm = words32(wmState.view(), a.wmState, 1, 2);
+                    h.iconic = wm && wm->front() == 3;  // IconicState
+                    h.desktop = word32(desktop.view(), XCB_ATOM_CARDINAL);
+                    h.frameExtents = extentsOf(frameExtents.view(), XCB_ATOM_CARDINAL);
+                    h.gtkExtents = extentsOf(gtkExtents.view(), XCB_ATOM_CARDINAL);
+                    h.opacity = word32(opacity.view(), XCB_ATOM_CARDINAL);
+                    hints_[w] = std::move(h);
+                }
+            }
             const std::optional<std::int64_t> pid = r.askPid ? collectPid(w, r) : pids_[w];
-            if (attributes && geometry && origin) {
+            auto hints = hints_.find(w);
+            if (attributes && geometry && origin && hints != hints_.end()) {
+                const WindowHints& h = hints->second;
                 WindowFacts facts;
-                facts.types = x_.typesOf(type.view());
-                facts.state = x_.stateOf(state.view());
+                facts.types = h.types;
+                facts.state = h.state;
                 facts.viewable = attributes->map_state == XCB_MAP_STATE_VIEWABLE;
-                const auto wm = words32(wmState.view(), a.wmState, 1, 2);
-                facts.iconic = wm && wm->front() == 3;  // IconicState
-                facts.desktop = word32(desktop.view(), XCB_ATOM_CARDINAL);
+                facts.iconic = h.iconic;
+                facts.desktop = h.desktop;
                 facts.currentDesktop = currentDesktop;
 
                 const Rect frame = frameBounds(Point{double(origin->dst_x), double(origin->dst_y)}, geometry->width,
                                                geometry->height, geometry->border_width,
-                                               extentsOf(frameExtents.view(), XCB_ATOM_CARDINAL),
-                                               extentsOf(gtkExtents.view(), XCB_ATOM_CARDINAL));
+                                               h.frameExtents, h.gtkExtents);
                 WindowInfo info;
                 info.ownerPid = own_.contains(w) ? std::optional<std::int64_t>(ownPid_) : pid;
                 info.layer = windowLayer(facts);
                 info.isOnscreen = windowOnscreen(facts);
-                info.alpha = windowAlpha(word32(opacity.view(), XCB_ATOM_CARDINAL));
+                info.alpha = windowAlpha(h.opacity);
                 info.number = w;
                 info.bounds = map.toDisplay(frame);
                 result.push_back(info);
@@ -605,10 +642,29 @@ private:
         if (!drainTimer_.isActive()) drainTimer_.start();
     }
 
-    void drain() {
+    // Reads what the server has sent. Changed hints are forgotten at once; every other
+    // event waits for `drain`, so that no handler runs in the middle of a request.
+    void pump() {
         while (xcb_generic_event_t* event = xcb_poll_for_event(x_.c)) {
-            handle(event);
-            std::free(event);
+            if ((event->response_type & 0x7f) == XCB_PROPERTY_NOTIFY) {
+                auto* e = reinterpret_cast<xcb_property_notify_event_t*>(event);
+                if (e->window != x_.root) {
+                    hints_.erase(e->window);
+                    std::free(event);
+                    continue;
+                }
+            }
+            pending_.emplace_back(event);
+        }
+        if (!pending_.empty()) scheduleDrain();
+    }
+
+    void drain() {
+        pump();
+        while (!pending_.empty()) {
+            std::unique_ptr<xcb_generic_event_t, decltype(&std::free)> event(pending_.front(), &std::free);
+            pending_.pop_front();
+            handle(event.get());
         }
     }
 
@@ -692,6 +748,8 @@ private:
     xcb_timestamp_t lastServerTime_ = 0;
     ClickCounter counter_;
     std::unordered_map<xcb_window_t, std::optional<std::int64_t>> pids_;
+    std::unordered_map<xcb_window_t, WindowHints> hints_;
+    std::deque<xcb_generic_event_t*> pending_;
     std::unordered_set<std::uint32_t> own_;
     std::unique_ptr<QSocketNotifier> notifier_;
     QTimer drainTimer_;
