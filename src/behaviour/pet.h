@@ -312,6 +312,59 @@ struct Pet {
     void board(const Ledge& ledge, double x);
     static double climbPace(double clock, double stride, double remaining);
 
+    // ==== The life frame by frame: the per-frame update and the steps it runs ==========
+    // (pet_tick.cpp, pet_locomotion.cpp, pet_reactions.cpp, pet_leaps.cpp, pet_pose.cpp,
+    // pet_excursions.cpp, pet_hunt.cpp, pet_ambient.cpp)
+
+    // One frame: dt in seconds (0...0.06 from the shell), the pointer in global points,
+    // and whether the pointer may engage the pet this frame.
+    void tick(double dt, Point mouse, bool interactive);
+    // The walking step toward goal; called by tick while a goal is set and not leaping.
+    void move(double dt, Point toward, Point mouse, bool interactive);
+    // Carries out a reaction chosen earlier by the temperament.
+    void respond(Reaction reaction, Point mouse);
+    // One frame of the spin after the tail, elapsed seconds after it began.
+    void turnInPlace(double elapsed);
+    // A key press right now.
+    void noticeTyping();
+    // Hour of the day (0...23), battery level (absent without a battery) and charging
+    // (absent when unknown).
+    void ambient(int hour, std::optional<double> battery, std::optional<bool> charging);
+    // A scroll of amount points (signed) with the pointer at point.
+    void scroll(double amount, Point point);
+
+    // Where blink intervals come from. Absent: the system generator, so the desktop pet
+    // blinks irregularly. Set: a seeded stream of its own that is replayed exactly, for
+    // tests and preview sheets.
+    std::optional<std::uint64_t> blinkStream;
+
+private:
+    // Steps of tick.
+    void autonomy();
+    void launchExcursion();
+    void runBack();
+    void escapeSqueeze();
+    void crossToNeighbor();
+    void soloGate();
+    void fishAndPeek(double dt, Point mouse, bool interactive);
+    void dispatch(double dt, Point mouse);
+    void playJumpStep(double dt);
+    void huntStep(double dt, Point mouse, bool interactive);
+    void crawlStep(double dt, Point mouse, bool interactive);
+    void stalkEnd(Point mouse, bool interactive);
+    void endOuting();
+    void flightStep(double dt);
+    void fallStep(double dt);
+    void climbStep(double dt);
+    void shapePose(double dt, Point mouse);
+    void ambientGestures(double dt);
+    double blinkInterval();
+    [[nodiscard]] double roomAhead() const;
+    [[nodiscard]] bool screenContains(Point p) const { return screen.contains(p); }
+
+public:
+    // ==== End of the life frame by frame ===============================================
+
     bool operator==(const Pet&) const = default;
 
 private:
