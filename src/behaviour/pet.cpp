@@ -15,11 +15,7 @@ Pet::Pet(Rect screen_, double scale_, std::uint64_t seed)
 
 // ---- Geometry ------------------------------------------------------------------------
 
-Rect Pet::bounds() const {
-    const double s = scale;
-    return Rect(screen.minX() + 96 * s, screen.minY() + 84 * s, std::max(0.0, screen.width() - 192 * s),
-                std::max(0.0, screen.maxY() - (screen.minY() + 84 * s) - 94 * s));
-}
+Rect Pet::bounds() const { return petBounds(screen, scale); }
 
 Point Pet::home() const {
     const Rect b = bounds();
@@ -32,12 +28,8 @@ ClosedRange Pet::floorSpan() const {
 }
 
 std::optional<ClosedRange> Pet::span(const std::optional<Ledge>& ledge) const {
-    if (!ledge || !(ledge->frame.height() > 30)) return std::nullopt;
-    const Rect b = bounds();
-    const double lo = std::max(ledge->frame.minX() + 36 * scale, b.minX());
-    const double hi = std::min(b.maxX(), ledge->frame.maxX() - 36 * scale);
-    if (hi < lo) return std::nullopt;
-    return ClosedRange{lo, hi};
+    if (!ledge) return std::nullopt;
+    return terrain().span(*ledge);
 }
 
 ClosedRange Pet::range() const {

@@ -34,6 +34,8 @@
 #include "navigation/jump_option.h"
 #include "navigation/ledge.h"
 #include "navigation/rim.h"
+#include "navigation/route_step.h"
+#include "navigation/terrain.h"
 #include "navigation/window_call.h"
 #include "navigation/window_motion.h"
 #include "rig/motion_chain.h"
@@ -291,6 +293,15 @@ struct Pet {
     [[nodiscard]] std::optional<ClosedRange> soloSpan() const;
     [[nodiscard]] std::vector<ClosedRange> visibleRims(const Ledge& of, Footing edge, double rise,
                                                        double below) const;
+    // The screen with its windows as a place to move over; valid while `windows` is unchanged.
+    [[nodiscard]] Terrain terrain() const { return Terrain{windows, screen, scale}; }
+    [[nodiscard]] std::optional<RouteStep> route(const Ledge& to, Point aim, const std::vector<std::uint32_t>& visited,
+                                                 bool fromDock) const;
+    [[nodiscard]] double scoutLimit(const Ledge& on, double side) const;
+    // The point of the window's visible bottom edge nearest to the pet's x.
+    [[nodiscard]] std::optional<double> nearestSill(const Ledge& of) const;
+    // Whether x lies on another visible stretch of the pet's own bottom edge than the pet.
+    [[nodiscard]] bool separated(const Ledge& on, double x) const;
     void settle();
     void launch(const LeapKind& kind, double x, double y, double clearance);
     [[nodiscard]] bool stillReachable(const Excursion& trip) const;

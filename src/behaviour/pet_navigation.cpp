@@ -11,42 +11,31 @@
 namespace quillbox {
 
 std::vector<ClosedRange> Pet::visibleRims(const Ledge& of, Footing edge, double rise, double below) const {
-    const double s = scale;
-    const auto self = std::find_if(windows.begin(), windows.end(), [&](const Ledge& w) { return w.id == of.id; });
-    if (self == windows.end()) return {};
-    const Rect& f = of.frame;
-    if (f.height() < 40) return {};
-    double edgeY = 0;
-    if (edge == Footing::upper) {
-        if (!(f.height() >= 75 * s && f.maxY() <= screen.maxY() - 84 * s)) return {};
-        edgeY = f.maxY();
-    } else {
-        if (!(f.minY() >= screen.minY())) return {};
-        edgeY = f.minY();
+    return terrain().visibleRims(of, edge, rise, below);
+}
+
+std::optional<RouteStep> Pet::route(const Ledge& to, Point aim, const std::vector<std::uint32_t>& visited,
+                                    bool fromDock) const {
+    return terrain().route(Stand{footing, center, focus}, to, aim, visited, fromDock);
+}
+
+double Pet::scoutLimit(const Ledge& on, double side) const { return terrain().scoutLimit(on, footing, center.x, side); }
+
+std::optional<double> Pet::nearestSill(const Ledge& of) const {
+    std::optional<double> best;
+    for (const ClosedRange& r : visibleRims(of, Footing::lower, 0, 0)) {
+        const double x = clamp(center.x, r.lower, r.upper);
+        if (!best || std::fabs(x - center.x) < std::fabs(*best - center.x)) best = x;
     }
-    if (!(edgeY + 84 * s <= screen.maxY())) return {};
-    const Rect b = bounds();
-    const double lo = std::max(b.minX(), f.minX() + 36 * s);
-    const double hi = std::min(b.maxX(), f.maxX() - 36 * s);
-    if (hi < lo) return {};
-    std::vector<ClosedRange> ranges{{lo, hi}};
-    for (auto front = windows.begin(); front != self; ++front) {
-        const Rect& w = front->frame;
-        if (!(w.minY() < edgeY + rise + 56 * s && w.maxY() > edgeY - below)) continue;
-        const double cutLo = w.minX() - 36 * s;
-        const double cutHi = w.maxX() + 36 * s;
-        std::vector<ClosedRange> kept;
-        for (const ClosedRange& r : ranges) {
-            if (r.upper <= cutLo || r.lower >= cutHi) {
-                kept.push_back(r);
-                continue;
-            }
-            if (r.lower < cutLo) kept.push_back({r.lower, cutLo});
-            if (r.upper > cutHi) kept.push_back({cutHi, r.upper});
-        }
-        ranges = std::move(kept);
-    }
-    return ranges;
+    return best;
+}
+
+bool Pet::separated(const Ledge& on, double x) const {
+    if (footing != Footing::lower || !focus || focus->id != on.id) return false;
+    const std::vector<ClosedRange> ranges = visibleRims(on, Footing::lower, 0, 0);
+    if (ranges.size() < 2) return false;
+    return std::any_of(ranges.begin(), ranges.end(),
+                       [&](const ClosedRange& r) { return r.contains(x) && !r.contains(center.x); });
 }
 
 std::optional<ClosedRange> Pet::soloSpan() const {

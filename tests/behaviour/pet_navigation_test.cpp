@@ -465,3 +465,25 @@ TEST(PetWindowsless, EmptyWindowListsLetGoOfTheWindow) {
     EXPECT_EQ(onWindow.focus, (Ledge{1, Rect(0, 0, 1440, 875)}));
     EXPECT_EQ(onWindow.arrival, Arrival::pause());
 }
+
+TEST(PetNavigation, SillsAndSeparatedStretches) {
+    // A window in front cuts the bottom edge of kWindow into 328.8...471.2 and 628.8...871.2.
+    const Ledge front{2, Rect(500, 150, 100, 100)};
+    Pet pet = makePet();
+    standOn(pet, {front, kWindow}, kWindow, Footing::lower, 400);
+    EXPECT_EQ(pet.nearestSill(kWindow), 400);
+    EXPECT_TRUE(pet.separated(kWindow, 700)) << "another stretch of the own bottom edge";
+    EXPECT_FALSE(pet.separated(kWindow, 450)) << "the pet's own stretch";
+    EXPECT_FALSE(pet.separated(kWindow, 550)) << "inside the cut, on no stretch";
+    pet.center.x = 560;
+    EXPECT_NEAR(*pet.nearestSill(kWindow), 628.8, 1e-9) << "the nearer end, right";
+    pet.center.x = 540;
+    EXPECT_NEAR(*pet.nearestSill(kWindow), 471.2, 1e-9) << "the nearer end, left";
+    pet.footing = Footing::upper;
+    EXPECT_FALSE(pet.separated(kWindow, 700)) << "only on a bottom edge";
+    pet.windows = {kWindow};
+    pet.footing = Footing::lower;
+    EXPECT_FALSE(pet.separated(kWindow, 700)) << "one stretch only";
+    pet.windows = {};
+    EXPECT_FALSE(pet.nearestSill(kWindow));
+}
