@@ -3,33 +3,9 @@
 #include <cmath>
 #include <numbers>
 
-#include "model/math.h"
+#include "behaviour/pet_show.h"
 
 namespace quillbox {
-
-namespace {
-
-// The monkey's nap show clip at clip time x. The behaviour layer's show clips compute the
-// same pose for every model and clip; this copy of the one the sheet needs goes once they
-// exist, and the sheet then asks them.
-Pose monkeyNapClip(double x) {
-    auto up = [x](double a, double d) { return ease((x - a) / d); };
-    auto window = [&](double a, double d, double b, double e) { return up(a, d) * (1 - up(b, e)); };
-    const double n = window(0.83, 1.06, 3.84, 1.02);
-    const double z = window(0.41, 0.51, 3.91, 0.76);
-    Pose p;
-    p.t = x + 0.6;
-    p.seated = 1;  // the monkey stays seated
-    p.nap = n;
-    p.crouch = 0.71 * n;
-    p.rub = -0.41 * n;
-    p.sway = (0.63 + 0.16 * std::sin(3 * x)) * n;
-    p.nod = 0.8 * n + 0.5 * window(0.52, 0.22, 0.8, 0.43);
-    p.closed = z;
-    return p;
-}
-
-}  // namespace
 
 std::array<Pose, 6> poseSheetPoses(const PetSkin& skin) {
     std::array<Pose, 6> poses{};
@@ -49,7 +25,8 @@ std::array<Pose, 6> poseSheetPoses(const PetSkin& skin) {
     poses[3].stretch = 1;
 
     if (skin.species == PetSkin::Species::monkey) {
-        poses[4] = monkeyNapClip(2.5);
+        // A monkey sleeps sitting up: the nap show clip, well past its fall into sleep.
+        poses[4] = PetShow::sample(PetShow::Model::monkey, PetShow::napClip, 2.5).pose;
     } else {
         poses[4].t = 0.2;
         poses[4].closed = 1;
