@@ -384,6 +384,10 @@ private:
     [[nodiscard]] bool awakeTime() const;
     [[nodiscard]] bool soloUnderWay() const;      // an outing, solo jump, peek or excursion
     double draw();                                // one unit value of the pet's stream
+    // Following the own window: the motion estimate of a move by dx at clock t, giving the
+    // fling speed when the move shakes the pet off; the watch for a sliding neighbour.
+    std::optional<double> followMotion(double dx, double t);
+    bool watchNeighbors(const std::vector<Ledge>& list, const std::vector<Ledge>& old, const Ledge& oldOwn);
     void lookAt(Point point, double seconds);
     void approachFood();
     void teaseAbove(Point point);
