@@ -7,6 +7,7 @@
 #include <climits>
 #include <cmath>
 #include <cstdlib>
+#include <numbers>
 #include <sstream>
 
 #include "model/math.h"
@@ -215,6 +216,14 @@ bool Path::contains(Point p) const {
     return m_path.contains(toQ(p));
 }
 
+double Path::area() const {
+    double total = 0;
+    for (const Contour& c : flattened(0.25)) total += signedArea(c.points);
+    return total;
+}
+
+Path Path::reversed() const { return fromQt(m_path.toReversed()); }
+
 // Boolean results come back odd-even, with their holes wound the other way, so setting the
 // winding rule afterwards keeps the same region.
 Path Path::united(const Path& other) const { return fromQt(m_path.united(other.m_path)); }
@@ -233,6 +242,116 @@ Path Path::stroked(double width) const {
     stroker.setJoinStyle(Qt::RoundJoin);
     stroker.setCurveThreshold(0.01);
     return fromQt(winding(stroker.createStroke(m_path)).simplified());
+}
+
+namespace {
+
+// Arc points about c from angle a0 turning by delta, radius r, every 20 degrees at most;
+// the start point is not emitted, the end point is.
+void addArc(std::vector<Point>& out, Point c, double r, double a0, double delta) {
+    const int steps = std::max(1, static_cast<int>(std::ceil(std::fabs(delta) / 0.35)));
+    for (int k = 1; k <= steps; ++k) {
+        const double a = a0 + delta * k / steps;
+        out.push_back({c.x + r * std::cos(a), c.y + r * std::sin(a)});
+    }
+}
+
+void addLoop(QPainterPath& path, const std::vector<Point>& loop) {
+    if (loop.empty()) return;
+    path.moveTo(toQ(loop[0]));
+    for (std::size_t i = 1; i < loop.size(); ++i) path.lineTo(toQ(loop[i]));
+    path.closeSubpath();
+}
+
+std::vector<Point> disc(Point c, double r, double sign) {
+    std::vector<Point> out{{c.x + r, c.y}};
+    addArc(out, c, r, 0, sign * 2 * std::numbers::pi);
+    out.pop_back();
+    return out;
+}
+
+}  // namespace
+
+// Each contour is offset outward by r (round at convex corners, mitred at concave ones) and
+// added to the path in the contour's own direction: inside the original the winding doubles,
+// the band gets the contour's winding, and a hole shrinks by r (or vanishes when its offset
+// turns inside out). A concave corner too sharp for its short sides to carry the mitre passes
+// through the corner point and adds a disc there instead.
+Path Path::dilated(double r) const {
+    if (!(r > 0) || m_path.isEmpty()) return *this;
+    QPainterPath out = m_path;
+    const std::vector<Contour> contours = flattened(0.01);
+    QPainterPath polygons;  // the flattened region, to tell each contour's filled side
+    polygons.setFillRule(Qt::WindingFill);
+    for (const Contour& c : contours) {
+        if (c.points.empty()) continue;
+        polygons.moveTo(toQ(c.points[0]));
+        for (std::size_t i = 1; i < c.points.size(); ++i) polygons.lineTo(toQ(c.points[i]));
+        polygons.closeSubpath();
+    }
+    for (const Contour& c : contours) {
+        std::vector<Point> p;
+        for (const Point& q : c.points)
+            if (p.empty() || !(q == p.back())) p.push_back(q);
+        while (p.size() > 1 && p.front() == p.back()) p.pop_back();
+        const double area = signedArea(p);
+        if (p.size() < 3 || area == 0) {
+            // A dot or a line: discs at its points and a capsule round each segment.
+            for (const Point& q : p) addLoop(out, disc(q, r, 1));
+            for (std::size_t i = 0; i + 1 < p.size(); ++i) {
+                const Point d = unit(p[i + 1] - p[i]);
+                const Point n{d.y * r, -d.x * r};
+                addLoop(out, {p[i] + n, p[i + 1] + n, p[i + 1] - n, p[i] - n});
+            }
+            continue;
+        }
+        // The offset goes to the unfilled side: out of an outline, into a hole. s = +1 when
+        // that is the right-hand side of the direction of travel (x right, y down).
+        std::size_t longest = 0;
+        for (std::size_t i = 0; i < p.size(); ++i)
+            if (length(p[(i + 1) % p.size()] - p[i]) > length(p[(longest + 1) % p.size()] - p[longest])) longest = i;
+        const Point a = p[longest], b = p[(longest + 1) % p.size()];
+        const Point along = unit(b - a), right{along.y, -along.x};
+        const Point probe = (a + b) * 0.5 + right * std::min(1e-3, 0.25 * length(b - a));
+        const double s = polygons.contains(toQ(probe)) ? -1 : 1;
+        const std::size_t n = p.size();
+        std::vector<Point> dir(n), normal(n);
+        std::vector<double> len(n);
+        for (std::size_t i = 0; i < n; ++i) {
+            const Point e = p[(i + 1) % n] - p[i];
+            len[i] = length(e);
+            dir[i] = e * (1 / len[i]);
+            normal[i] = Point{dir[i].y, -dir[i].x} * s;
+        }
+        std::vector<Point> loop;
+        loop.reserve(n * 2);
+        for (std::size_t i = 0; i < n; ++i) {
+            const std::size_t h = (i + n - 1) % n;
+            const Point n0 = normal[h], n1 = normal[i];
+            const double cross = dir[h].x * dir[i].y - dir[h].y * dir[i].x;
+            const double dot = dir[h].x * dir[i].x + dir[h].y * dir[i].y;
+            if (s * cross > 1e-12 || (std::fabs(cross) <= 1e-12 && dot > 0)) {
+                loop.push_back(p[i] + n0 * r);
+                addArc(loop, p[i], r, std::atan2(n0.y, n0.x), std::atan2(cross, dot));
+            } else if (std::fabs(cross) <= 1e-12) {
+                loop.push_back(p[i] + n0 * r);  // the outline doubles back: half a turn round
+                addArc(loop, p[i], r, std::atan2(n0.y, n0.x), s * std::numbers::pi);
+            } else {
+                const double cn = n0.x * n1.x + n0.y * n1.y;
+                const double reach = r * std::sqrt(std::max(0.0, (1 - cn) / (1 + cn)));
+                if (1 + cn > 1e-9 && reach <= std::min(len[h], len[i])) {
+                    loop.push_back(p[i] + (n0 + n1) * (r / (1 + cn)));
+                } else {
+                    loop.push_back(p[i] + n0 * r);
+                    loop.push_back(p[i]);
+                    loop.push_back(p[i] + n1 * r);
+                    addLoop(out, disc(p[i], r, s));
+                }
+            }
+        }
+        addLoop(out, loop);
+    }
+    return fromQt(std::move(out));
 }
 
 Path Path::normalized() const { return fromQt(winding(m_path).simplified()); }

@@ -59,6 +59,11 @@ public:
     // The tight box of the curves themselves (not of their control points); null when empty.
     [[nodiscard]] Rect bounds() const;
     [[nodiscard]] bool contains(Point p) const;  // nonzero; points on the edge either way
+    // The signed area enclosed by the flattened contours: positive where they run clockwise on
+    // screen (y down), negative counter-clockwise.
+    [[nodiscard]] double area() const;
+    // The same contours traversed the other way.
+    [[nodiscard]] Path reversed() const;
 
     // Boolean results come back as polygons, except where one operand is returned untouched.
     [[nodiscard]] Path united(const Path& other) const;
@@ -66,7 +71,12 @@ public:
     // The outline of a stroke of this width with round caps and joins, self-overlaps removed
     // so that stroking the outline shows no seams inside it. Empty for a width <= 0.
     [[nodiscard]] Path stroked(double width) const;
-    // The same region under nonzero winding without self-overlaps (polygonal).
+    // The region within r of this path's fill region: what filling the path and stroking it at
+    // width 2r with round joins cover together, at a fraction of the stroke's cost. Outlines
+    // are offset through their flattened contours (within 0.01 of the curves).
+    [[nodiscard]] Path dilated(double r) const;
+    // The same region under nonzero winding without self-overlaps (polygonal). Overlapping
+    // contours wound against each other cancel: give them one direction to unite them.
     [[nodiscard]] Path normalized() const;
     [[nodiscard]] Path transformed(const Transform& t) const;
     // Curves replaced by chords that stay within tolerance of them.

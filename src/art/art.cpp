@@ -1,0 +1,90 @@
+#include "art/art.h"
+
+#include <algorithm>
+
+#include "model/math.h"
+
+namespace quillbox {
+
+Point toeAxis(const Leg& leg) {
+    const Point d = unit(leg.toe - leg.root);
+    const Point c{std::sin(leg.curl), std::cos(leg.curl)};
+    const double t = leg.floor * ease((0.1 + d.y) / 0.6);
+    return unit(d + (c - d) * t);
+}
+
+double toeWidth(const Leg& leg) { return leg.width + leg.floor * (0.6 + 0.68 * leg.load); }
+
+double toeHeight(const Leg& leg) { return mix(leg.width, 9.5, leg.floor); }
+
+Art::Art(Canvas& canvas, PetKind k, const PetSkin* s) : g(canvas), kind(s ? s->kind() : k), skin(s) {
+    g.setLineCap(LineCap::round);
+    g.setLineJoin(LineJoin::round);
+}
+
+void Art::fill(const Path& path, int colour, double width) const {
+    g.setFillColor(color(colour));
+    g.setStrokeColor(color(colour));
+    g.setLineWidth(width);
+    if (width > 0) {
+        g.fillAndStrokePath(path);
+    } else {
+        g.fillPath(path);
+    }
+}
+
+void Art::oval(double x, double y, double rx, double ry, int colour) const {
+    ovalIn(Rect(x - rx, y - ry, 2 * rx, 2 * ry), colour);
+}
+
+void Art::ovalIn(const Rect& r, int colour) const {
+    g.setFillColor(color(colour));
+    g.fillEllipse(r);
+}
+
+void Art::stroke(const Path& path, int colour, double width) const {
+    g.setStrokeColor(color(colour));
+    g.setLineWidth(width);
+    g.strokePath(path);
+}
+
+int Art::rimColor() const {
+    if (skin) return skin->edge();
+    return kind == PetKind::whiteDog ? charcoal : paper;
+}
+
+int Art::bodyColor() const {
+    if (skin) return skin->coat;
+    return kind == PetKind::whiteDog ? white : ink;
+}
+
+// The rim is the fill of each path grown by w, which covers what filling it and stroking it at
+// 2w with round joins would; a stroke of the soft outline's hundreds of vertices costs several
+// times the rest of the frame.
+void Art::silhouette(const std::vector<Path>& paths, double w) const {
+    if (paths.empty()) return;
+    g.setFillColor(color(w > 0 ? rimColor() : bodyColor()));
+    for (const Path& p : paths) g.fillPath(w > 0 ? p.dilated(w) : p);
+}
+
+Path Art::paw(const Leg& leg) {
+    const Point R = leg.root, H = leg.heel, T = leg.toe;
+    const double w = leg.width, f = leg.floor;
+    const Point d = unit(T - R);
+    const Point a = toeAxis(leg);
+    const Point n = perpendicular(a) * toeWidth(leg);
+    const double h = toeHeight(leg);
+    const Point B = perpendicular(d) * ((0.33 * f + 1.02) * w);
+    const double r = std::min(10.5, 0.35 * length(T - R));
+    const double k = 0.56 + 0.045 * f;
+    Line l(R + B);
+    l.c(H + B * 0.87, T + n - a * r, T + n);
+    l.c(T + n + a * (k * h), T + a * h + n * k, T + a * h);
+    l.c(T + a * h - n * k, T - n + a * (k * h), T - n);
+    l.c(T - n - a * r, H - B * 0.87, R - B);
+    l.q(R - d * w, R + B);
+    l.z();
+    return l.path;
+}
+
+}  // namespace quillbox

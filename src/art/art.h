@@ -1,0 +1,181 @@
+// One drawing pass over a canvas for a pet kind and an optional pet description: the primitives
+// every piece of art draws with, and the pet, food and toy art as members. Drawing is
+// immediate: nothing is kept between calls, and every member sets the colours and widths it
+// uses. All of it draws in the current frame of the canvas.
+//
+// The members are grouped by the file that defines them.
+#pragma once
+
+#include <cmath>
+#include <optional>
+#include <vector>
+
+#include "art/canvas.h"
+#include "art/eye_motion.h"
+#include "art/line.h"
+#include "art/pet_view_weights.h"
+#include "art/plume.h"
+#include "model/geometry.h"
+#include "model/pet_skin.h"
+#include "model/vocabulary.h"
+#include "rig/leg.h"
+
+namespace quillbox {
+
+struct Drawing;
+struct FittedHead;
+struct Pose;
+struct Rig;
+
+// The toe geometry of a leg, shared by the limb outline and the described pets' paws.
+Point toeAxis(const Leg& leg);     // unit vector along the foot
+double toeWidth(const Leg& leg);   // half-width of the foot across the axis
+double toeHeight(const Leg& leg);  // reach of the toe tip along the axis
+
+class Art {
+public:
+    static constexpr int ink = 0x000000;       // the black cat's coat, shadows, outlines
+    static constexpr int paper = 0xFFFDF3;     // the black cat's rim and features
+    static constexpr int charcoal = 0x211D1C;  // the white dog's outline and face
+    static constexpr int white = 0xFFFFFF;     // the white dog's coat
+
+    // With a skin the kind follows the skin (the dog species draws as whiteDog, cats and
+    // monkeys as blackCat) and the kind argument is ignored. The skin must outlive the Art.
+    // Sets round line caps and joins on the canvas, and leaves them set.
+    explicit Art(Canvas& g, PetKind kind = PetKind::blackCat, const PetSkin* skin = nullptr);
+
+    Canvas& g;
+    const PetKind kind;
+    const PetSkin* const skin;
+
+    // ---- Primitives (art.cpp)
+
+    // Runs body in a frame translated by (x, y), rotated by angle and scaled by (sx, sy): a
+    // point p of the body lands at (x, y) + rotate(angle, (sx p.x, sy p.y)). The whole
+    // graphics state is restored afterwards.
+    template <class Body>
+    void local(double x, double y, double angle, double sx, double sy, Body&& body) const {
+        CanvasSave saved(g);
+        g.translate(x, y);
+        if (angle != 0) g.rotate(angle);
+        if (sx != 1 || sy != 1) g.scale(sx, sy);
+        body();
+    }
+    template <class Body>
+    void local(double x, double y, Body&& body) const {
+        local(x, y, 0, 1, 1, static_cast<Body&&>(body));
+    }
+
+    // Filled (nonzero) in the colour at alpha 1; a width > 0 also strokes it in that colour, so
+    // the shape grows by width / 2 all round.
+    void fill(const Line& line, int colour, double width = 0) const { fill(line.path, colour, width); }
+    void fill(const Path& path, int colour, double width = 0) const;
+    // The ellipse centred at (x, y) with radii (rx, ry), filled at alpha 1.
+    void oval(double x, double y, double rx, double ry, int colour) const;
+    void stroke(const Line& line, int colour, double width) const { stroke(line.path, colour, width); }
+    void stroke(const Path& path, int colour, double width) const;
+    // Each path in order in the pet's rim colour, filled and stroked at 2w, when w > 0; in its
+    // body colour, filled only, when w <= 0. Painting the rim pass and then the body pass
+    // leaves only the outer rim of the union showing.
+    void silhouette(const std::vector<Path>& paths, double w) const;
+    [[nodiscard]] int rimColor() const;
+    [[nodiscard]] int bodyColor() const;
+    // The closed outline of a leg from its root to a rounded foot at the toe.
+    [[nodiscard]] static Path paw(const Leg& leg);
+
+    // ---- The pet drawing pass (pet_pass.cpp)
+
+    // The whole pet in the 200 x 200 point cell (origin top left, y down): ground shadow,
+    // body, and the drifting sleep symbols of a napping pet when sleepSymbols is set.
+    void pet(const Pose& pose, bool sleepSymbols = true) const;
+    // The rig's legs with the front paws spread and raised as the dog and the monkey hold them
+    // while greeting, standing, falling or swatting (front toe x kept within +-81).
+    [[nodiscard]] static std::vector<Leg> adjustedPaws(const Rig& rig);
+    [[nodiscard]] std::vector<Leg> dogLegs(const Rig& rig) const { return adjustedPaws(rig); }
+    // Whether a point of the cell (x from the centre line, y from the top) lies on the tail as
+    // drawn for that pose and on no other part of the body.
+    [[nodiscard]] bool hitsTail(Point point, const Pose& pose) const;
+    // The ground shadow under the pet, in the centre-line frame.
+    void shadow(const Pose& pose) const;
+    // The two sleep symbols, in the centre-line frame; nothing unless nap > 0.1.
+    void drawSleepSymbols(const Pose& pose) const;
+    // Resampled at 1 point and smoothed below the shoulders: the soft body outline.
+    [[nodiscard]] Path softOutline(const Path& united, double strength) const;
+
+    // ---- Body profile (profile.cpp)
+
+    // One closed path of head and body without legs and tail; the built-in cat's carries its
+    // two pointed ears, every other pet a plain rounded head top.
+    [[nodiscard]] Path profile(const Drawing& d, const Pose& pose) const;
+
+    // ---- The black cat (cat_art.cpp)
+
+    void catDetails(const Rig& rig, const Path& coat, const Path& tail) const;
+    void backMarks(const Rig& rig, double w, const Path& coat, const Path& tail) const;
+    // The cat face in the current head frame; turned 0 faces forward, 1 is turned away. Shared
+    // with described cats.
+    void catFace(const Pose& pose, double turned) const;
+
+    // ---- Paw marks (paw_marks.cpp)
+
+    void pawMarks(const Rig& rig, const std::vector<Leg>& legs) const;
+    void typingPaws(const Rig& rig, const std::vector<Leg>& legs) const;
+
+    // ---- The white dog (dog_art.cpp)
+
+    // The scalloped head outline in head units (about +-58 wide, -42...35 high) with the left
+    // and right ear droops.
+    [[nodiscard]] static Line fluffyHead(double dL, double dR);
+    void bichon(const Rig& rig, const std::vector<Path>& body, const std::vector<Leg>& legs) const;
+    // The dog face in the current head frame. Shared with described dogs.
+    void dogFace(const Pose& pose) const;
+
+    // ---- Eyes (eyes.cpp)
+
+    // Clips the eye that draw paints to its lids (unless it is fully open and neutral) and
+    // draws the closed-lid line, in the current eye frame.
+    template <class Draw>
+    void eyelids(const EyeMotion& m, double width, double top, double bottom, int line, double length,
+                 double weight, Draw&& draw) const;
+    // The lid line's colour: contrast with a head patch under the eye, else line.
+    [[nodiscard]] int lidColor(int line, double side) const;
+    // The "squint" and "aloof" eyes of described cats and dogs.
+    void styledEye(const PetSkin& s, double side, double w, const EyeMotion& m) const;
+
+    // ---- Pets from a pet file (custom_pet.cpp and the art_skin files)
+
+    // Paints a described pet from the pass's body layers (one soft outline, or the torso and
+    // the limbs), its torso, limbs, legs and fitted head.
+    void customPet(const PetSkin& s, const Rig& rig, const std::vector<Path>& body, const Path& torso,
+                   const std::vector<Path>& limbs, const std::vector<Leg>& legs, const FittedHead& fit) const;
+    // The tail outlines of a described pet, as its painter draws them.
+    static std::vector<Path> customTail(const PetSkin& s, const Rig& rig, const Plume& plume);
+
+    // ---- Food (snack.cpp)
+
+    // The kibble bowl in the 64-point food box; remaining 1 is full, 0 empty.
+    void snack(double unused, double remaining = 1) const;
+
+private:
+    void ovalIn(const Rect& r, int colour) const;  // the ellipse inscribed in r
+    [[nodiscard]] double eyeScale() const { return skin ? skin->eyeScale : 1; }
+    void lidClip(const EyeMotion& m, double width, double top, double bottom, double length) const;
+    void lidLine(const EyeMotion& m, int line, double length, double weight) const;
+};
+
+template <class Draw>
+void Art::eyelids(const EyeMotion& m, double width, double top, double bottom, int line, double length,
+                  double weight, Draw&& draw) const {
+    if (m.open > 0.005) {
+        if (m.neutral()) {
+            draw();
+        } else {
+            CanvasSave saved(g);
+            lidClip(m, width, top, bottom, length);
+            draw();
+        }
+    }
+    if (m.open < 0.38) lidLine(m, line, length, weight);
+}
+
+}  // namespace quillbox

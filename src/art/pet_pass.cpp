@@ -1,0 +1,263 @@
+// The pet drawing pass: shadow, soft body outline, the painter of the pet's kind, sleep symbols;
+// the paw adjustment the dog and the monkey draw with; the tail hit test.
+#include <algorithm>
+#include <cmath>
+#include <numbers>
+
+#include "art/art.h"
+#include "art/fitted_head.h"
+#include "model/math.h"
+#include "rig/rig.h"
+
+namespace quillbox {
+
+namespace {
+
+constexpr double softThreshold = 0.07;  // flattening tolerance of the soft outline
+constexpr double catTailWidth = 13.6;
+
+// The softness of the body outline: walking, standing on its paws, eating or stretching, and
+// never while falling, carried, in the air or on a wall.
+double softness(const Pose& p) {
+    return (1 - p.fall) * (1 - p.lift) * (1 - p.air) * (1 - p.wall) *
+           std::max((1 - p.lie) * std::max({p.walk, p.onPaws, p.meal}), 0.68 * p.stretch);
+}
+
+Path catTail(const Drawing& form) {
+    Path tail;
+    tail.moveTo(form.tail[0]);
+    tail.cubicTo(form.tail[1], form.tail[2], form.tail[3]);
+    return tail.stroked(catTailWidth);
+}
+
+bool usesAdjustedPaws(PetKind kind, const PetSkin* skin) {
+    return kind == PetKind::whiteDog || (skin && skin->species == PetSkin::Species::monkey);
+}
+
+// Resamples contours at arc-length spacing 1, carrying the distance across segments.
+struct Resampler {
+    std::vector<Point> samples;
+    std::optional<Point> previous;
+    double carried = 0;
+
+    void add(Point p) {
+        if (!previous) {
+            samples.push_back(p);
+            carried = 0;
+            previous = p;
+            return;
+        }
+        const Point from = *previous;
+        const double L = length(p - from);
+        if (L > 0) {
+            double s = 1 - carried;
+            double last = -1;
+            for (; s <= L; s += 1) {
+                samples.push_back(from + (p - from) * (s / L));
+                last = s;
+            }
+            carried = last >= 0 ? L - last : carried + L;
+        }
+        previous = p;
+    }
+};
+
+}  // namespace
+
+Path Art::softOutline(const Path& united, double strength) const {
+    const bool monkey = skin && skin->species == PetSkin::Species::monkey;
+    Path out;
+    auto finish = [&](std::vector<Point>& s) {
+        const std::size_t n = s.size();
+        if (n < 4) {
+            s.clear();
+            return;
+        }
+        const int k = static_cast<int>(std::min<std::size_t>(n / 3, 11));
+        std::vector<Point> smooth = s;
+        for (std::size_t i = 0; i < n; ++i) {
+            const Point o = s[i];
+            if (!(o.y >= 117)) continue;  // head and back stay as they are
+            Point sum{0, 0};
+            double total = 0;
+            for (int j = -k; j <= k; ++j) {
+                const double weight = k + 1 - std::abs(j);
+                const auto idx = static_cast<std::size_t>((static_cast<long>(i) + j + static_cast<long>(n)) % static_cast<long>(n));
+                sum = sum + s[idx] * weight;
+                total += weight;
+            }
+            const Point m = sum * (1 / total);
+            Point q = toward(o, m, ease((o.y - 117) / 35) * strength);
+            q.y = mix(q.y, o.y, ease((o.y - 174) * 0.125));  // the floor line keeps its height
+            smooth[i] = q;
+        }
+        if (monkey) {
+            // Small pieces low on the body (the monkey's hands and feet) shrink away.
+            const bool low = std::all_of(s.begin(), s.end(), [](Point p) { return p.y > 134; });
+            if (n <= 47 && low) {
+                const double c = ease((static_cast<double>(n) - 24) / 24);
+                if (!(c > 0)) {
+                    s.clear();
+                    return;
+                }
+                Point centre{0, 0};
+                for (const Point& p : smooth) centre = centre + p;
+                centre = centre * (1.0 / static_cast<double>(n));
+                for (Point& p : smooth) p = centre + (p - centre) * c;
+            }
+        }
+        out.moveTo(smooth[0]);
+        for (std::size_t i = 1; i < n; ++i) out.lineTo(smooth[i]);
+        out.close();
+        s.clear();
+    };
+
+    for (const Contour& contour : united.flattened(softThreshold)) {
+        Resampler r;
+        for (const Point& p : contour.points) r.add(p);
+        finish(r.samples);
+    }
+    return out;
+}
+
+std::vector<Leg> Art::adjustedPaws(const Rig& rig) {
+    const Pose& p = rig.a;
+    std::vector<Leg> legs(rig.legs.begin(), rig.legs.end());
+    const double m = std::max({p.hello, p.upright, p.fall, 0.72 * p.swat});
+    const double c = p.contact ? p.contact->weight() : 0;
+    const double w = (1 - c) * (1 - p.wall) * m;
+    if (w < 0.001) return legs;
+    for (Leg& leg : legs) {
+        if (leg.rear) continue;
+        const Point old = leg.toe;
+        const double s = old.x < 0 ? -1 : 1;
+        leg.toe.x = clamp(old.x + s * 14 * w * leg.pad, -81, 81);
+        leg.toe.y = old.y + (4 * p.hello - 2) * w * leg.pad;
+        leg.heel = leg.heel + (leg.toe - old) * 0.55;
+    }
+    return legs;
+}
+
+void Art::shadow(const Pose& p) const {
+    // No shadow for a pet in the air before a strike.
+    if (p.contact && p.contact->time < 0 && std::max({p.air, p.pounce, p.huntAir}) > 0) return;
+    const double a = clamp(1 - p.air - p.lift - p.wall - p.fall - p.perch - p.hop - 6 * p.pounce - 5 * p.huntAir);
+    if (!(a > 0.001)) return;
+    const double H = 45 + 24 * clamp(p.lie + p.stretch + p.crawl) + 9 * p.walk;
+    CanvasSave saved(g);
+    g.setAlpha(0.075 * a);
+    ovalIn(Rect(-H, 180, 2 * H, 7), ink);
+}
+
+void Art::drawSleepSymbols(const Pose& p) const {
+    if (!(p.nap > 0.1)) return;
+    const Line zigzag = Line(-5, -6).l(5, -6).l(-5, 6).l(5, 6);
+    for (int k = 0; k < 2; ++k) {
+        const double J = std::fmod(0.39 * p.t + k / 2.0, 1.0);
+        const double x = ((12 - 4 * J) * p.tight + 21 * J + 59) * p.turn;
+        const double y = 114 - J * (43 - 41 * p.tight);
+        const double s = 0.63 + 0.6 * J;
+        local(x, y, 0.16 + 0.15 * std::sin(4 * J), s, s, [&] {
+            g.setAlpha(std::sin(std::numbers::pi * J) * p.nap);
+            stroke(zigzag, paper, 5);
+            stroke(zigzag, ink, 2.1);
+        });
+    }
+}
+
+void Art::pet(const Pose& pose, bool sleepSymbols) const {
+    const Rig rig(pose, skin, kind);
+    const Pose& p = rig.a;
+    CanvasSave saved(g);
+    g.translate(100, 0);
+    shadow(p);
+
+    local(0, -6 * p.lift - 7 * p.hop, [&] {
+        Drawing form = rig.form;
+        std::optional<FittedHead> fit;
+        if (skin) {
+            fit = fittedHead(*skin, rig);
+            if (fit->adjustNeck) {
+                // The neck follows the fitted head; the rig itself is left as it is.
+                const Point d = fit->point - form.face;
+                form.face = fit->point;
+                form.size = std::min(fit->size, 1.0) * 0.91;
+                const double share[] = {1, 2.0 / 3, 1.0 / 3};
+                for (int i = 0; i < 3; ++i) {
+                    form.left[i] = form.left[i] + d * share[i];
+                    form.right[i] = form.right[i] + d * share[i];
+                }
+            }
+        }
+        const Path torso = profile(form, p);
+        const std::vector<Leg> legs =
+            usesAdjustedPaws(kind, skin) ? adjustedPaws(rig) : std::vector<Leg>(rig.legs.begin(), rig.legs.end());
+        std::vector<Path> limbs;
+        limbs.reserve(legs.size());
+        for (const Leg& leg : legs) limbs.push_back(paw(leg));
+
+        std::vector<Path> layers;
+        const double w = softness(p);
+        if (w > 0.01) {
+            // One boolean operation over torso and limbs together, all wound one way: under
+            // nonzero winding that is the region of uniting them one by one.
+            Path all = torso;
+            const bool clockwise = torso.area() > 0;
+            for (const Path& limb : limbs) all.addPath((limb.area() > 0) == clockwise ? limb : limb.reversed());
+            const Path u = all.normalized();
+            const Rect tb = torso.bounds(), ub = u.bounds();
+            // A failed union would lose the pet; the plain layers only show a seam.
+            if (!u.isEmpty() && ub.insetBy(-0.5, -0.5).contains(tb)) {
+                layers.push_back(softOutline(u, ease(w)));
+            }
+        }
+        if (layers.empty()) {
+            layers.push_back(torso);
+            layers.insert(layers.end(), limbs.begin(), limbs.end());
+        }
+
+        if (skin) {
+            local(0, kind == PetKind::whiteDog ? -1.33 : -0.88,
+                  [&] { customPet(*skin, rig, layers, torso, limbs, legs, *fit); });
+        } else if (kind == PetKind::whiteDog) {
+            local(0, -1.33, [&] { bichon(rig, layers, legs); });
+        } else {
+            const Path tail = catTail(rig.form);
+            layers.insert(layers.begin() + 1, tail);
+            silhouette(layers, 1.02);
+            silhouette(layers, 0);
+            pawMarks(rig, legs);
+            catDetails(rig, torso, tail);
+        }
+    });
+
+    if (sleepSymbols) drawSleepSymbols(p);
+}
+
+bool Art::hitsTail(Point point, const Pose& pose) const {
+    const Rig rig(pose, skin, kind);
+    const Pose& p = rig.a;
+    const double e = kind == PetKind::whiteDog ? 1.33 : (skin ? 0.88 : 0);
+    const Point q = point + Point{0, 6 * p.lift + 7 * p.hop + e};
+    if (!std::isfinite(q.x) || !std::isfinite(q.y)) return false;
+
+    std::vector<Leg> legs;
+    if (skin) {
+        const std::vector<Path> tails = customTail(*skin, rig, Plume(rig));
+        if (std::none_of(tails.begin(), tails.end(), [&](const Path& t) { return t.contains(q); })) return false;
+        if (fittedHead(*skin, rig).outline.contains(q)) return false;
+        legs = usesAdjustedPaws(kind, skin) ? adjustedPaws(rig) : std::vector<Leg>(rig.legs.begin(), rig.legs.end());
+    } else if (kind == PetKind::whiteDog) {
+        const Plume plume(rig);
+        if (!(plume.profile > 0)) return false;
+        if (!plume.stem.contains(q) && !plume.tuft.contains(q)) return false;
+        legs = adjustedPaws(rig);
+    } else {
+        if (!catTail(rig.form).contains(q)) return false;
+        legs.assign(rig.legs.begin(), rig.legs.end());
+    }
+    if (profile(rig.form, p).contains(q)) return false;
+    return std::none_of(legs.begin(), legs.end(), [&](const Leg& leg) { return paw(leg).contains(q); });
+}
+
+}  // namespace quillbox
