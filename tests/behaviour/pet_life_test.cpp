@@ -8,7 +8,6 @@
 #include "sim/frame_driver.h"
 #include "sim/life_run.h"
 #include "sim/scenarios.h"
-#include "sim/state_hash.h"
 
 namespace quillbox::sim {
 namespace {
@@ -140,22 +139,12 @@ TEST(PetLife, ReplaysExactly) {
     }
 }
 
-// Ten simulated minutes of the pointer scenario fold into a fixed value in every build
-// type. When a change of behaviour is intended, the new value is printed to take over.
+// Ten simulated minutes fold into a fixed value in every build type. When a change of
+// behaviour is intended, the new value is printed to take over.
 TEST(PetLife, StateHashAfterTenMinutes) {
-    const Scenario& scenario = named(scenarios(), "pointer");
-    FrameDriver driver(makeSimPet(2024, Rect(100, 40, 1920, 1040), 0.8), scenario.script, Step{1.0 / 60});
-    StateHash hash;
-    double nextSample = 0;
-    while (driver.time < 600) {
-        driver.frame();
-        if (driver.time >= nextSample) {
-            hash.add(driver.pet);
-            nextSample += 0.5;
-        }
-    }
-    std::cout << "state hash after ten minutes: 0x" << std::hex << hash.value() << std::dec << '\n';
-    EXPECT_EQ(hash.value(), 0x2a74a3ec33e905f6ULL);
+    const std::uint64_t value = tenMinuteHash();
+    std::cout << "state hash after ten minutes: 0x" << std::hex << value << std::dec << '\n';
+    EXPECT_EQ(value, kTenMinuteHash);
 }
 
 }  // namespace

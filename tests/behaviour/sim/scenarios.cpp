@@ -4,6 +4,7 @@
 #include <numbers>
 
 #include "model/math.h"
+#include "sim/state_hash.h"
 
 namespace quillbox::sim {
 
@@ -70,6 +71,23 @@ Pet makeSimPet(std::uint64_t seed, Rect screen, double scale) {
     Pet pet(screen, scale, seed);
     pet.blinkStream = seed ^ 0xB11CB11CULL;
     return pet;
+}
+
+std::uint64_t tenMinuteHash() {
+    Script script;
+    for (Scenario& s : scenarios())
+        if (s.name == "pointer") script = s.script;
+    FrameDriver driver(makeSimPet(2024, Rect(100, 40, 1920, 1040), 0.8), script, Step{1.0 / 60});
+    StateHash hash;
+    double nextSample = 0;
+    while (driver.time < 600) {
+        driver.frame();
+        if (driver.time >= nextSample) {
+            hash.add(driver.pet);
+            nextSample += 0.5;
+        }
+    }
+    return hash.value();
 }
 
 std::vector<Scenario> scenarios() {

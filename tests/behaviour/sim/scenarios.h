@@ -26,4 +26,10 @@ std::vector<Scenario> scenarios();
 // own so that runs replay exactly.
 Pet makeSimPet(std::uint64_t seed, Rect screen, double scale);
 
+// The fingerprint of ten simulated minutes of the pointer scenario (seed 2024, the large
+// screen, scale 0.8, 1/60 s frames), sampled every half second. Every build type must
+// give kTenMinuteHash; a change of behaviour that is meant changes it on purpose.
+std::uint64_t tenMinuteHash();
+inline constexpr std::uint64_t kTenMinuteHash = 0x2a74a3ec33e905f6ULL;
+
 }  // namespace quillbox::sim
