@@ -223,9 +223,13 @@ void Art::pet(const Pose& pose, bool sleepSymbols) const {
             local(0, -1.33, [&] { bichon(rig, layers, legs); });
         } else {
             const Path tail = catTail(rig.form);
-            layers.insert(layers.begin() + 1, tail);
-            silhouette(layers, 1.02);
-            silhouette(layers, 0);
+            std::vector<Path> cat;  // the tail goes second, after the torso or the soft outline
+            cat.reserve(layers.size() + 1);
+            cat.push_back(layers.front());
+            cat.push_back(tail);
+            cat.insert(cat.end(), layers.begin() + 1, layers.end());
+            silhouette(cat, 1.02);
+            silhouette(cat, 0);
             pawMarks(rig, legs);
             catDetails(rig, torso, tail);
         }

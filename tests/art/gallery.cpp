@@ -1,9 +1,11 @@
 // Writes art_gallery.png into the build folder: the black cat (odd rows) and the white dog
-// (even rows) in a dozen poses, two pets per pose side by side, for a person to judge.
+// (even rows) in a dozen poses, for a person to judge; and art_forward_roll.png, a strip of
+// the forward roll in twelve frames.
 #include <cstdio>
 #include <string>
 
 #include "art/art.h"
+#include "art/forward_roll.h"
 #include "art/gallery_poses.h"
 #include "art/raster.h"
 
@@ -38,5 +40,24 @@ int main(int argc, char** argv) {
         return 1;
     }
     std::printf("%s\n", out.c_str());
+
+    // The roll, each frame held in its cell by undoing the travel.
+    const std::string strip = out.substr(0, out.rfind('/') + 1) + "art_forward_roll.png";
+    constexpr int frames = 12;
+    Raster roll(static_cast<int>(6 * cell), static_cast<int>(2 * cell), 1);
+    roll.g.setFillColor(color(0xB8C4CC));
+    roll.g.fillPath(Path::rect(Rect(0, 0, 6 * cell, 2 * cell)));
+    for (int i = 0; i < frames; ++i) {
+        const double t = ForwardRoll::duration * i / (frames - 1);
+        CanvasSave saved(roll.g);
+        roll.g.translate((i % 6) * cell + 100, (i / 6) * cell + 184);
+        roll.g.setStrokeColor(color(0x8899A6));
+        roll.g.setLineWidth(0.5);
+        roll.g.strokePath(Line(-100, 0).l(100, 0).path);
+        roll.g.translate(-ForwardRoll::position(t), 0);
+        ForwardRoll::draw(roll.g, t);
+    }
+    if (!roll.g.writePng(strip)) return 1;
+    std::printf("%s\n", strip.c_str());
     return 0;
 }
