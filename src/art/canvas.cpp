@@ -4,6 +4,7 @@
 #include <QRadialGradient>
 
 #include <algorithm>
+#include <array>
 #include <climits>
 #include <cmath>
 #include <cstdlib>
@@ -465,11 +466,12 @@ std::string Path::dump() const {
 
 // ---------------------------------------------------------------------------- Canvas
 
-// The clips in effect, in bitmap pixels, intersected in order.
+// One clip in a chain: the path (in bitmap pixels) intersected with everything its parent
+// chain clips to. A state shares the chain of the state it was saved from.
 struct Canvas::ClipList {
-    std::vector<QPainterPath> paths;
-    QRectF bounds;
-    std::uint64_t id = 0;
+    std::shared_ptr<const ClipList> parent;
+    QPainterPath path;
+    QRectF bounds;  // of the whole chain's intersection
 };
 
 // One drawing target: the bitmap itself, or the buffer of an open transparency layer placed
@@ -479,7 +481,10 @@ struct Canvas::Surface {
     QImage* image = nullptr;
     QPainter painter;
     int ox = 0, oy = 0;
-    std::uint64_t appliedClip = UINT64_MAX;
+    // The clips set on the painter, outermost first, each inside a painter save() of its own,
+    // so that going back to a shorter chain is a painter restore() instead of setting every
+    // clip path again.
+    std::vector<std::shared_ptr<const ClipList>> applied;
     double compositeAlpha = 1;
     BlendMode compositeBlend = BlendMode::normal;
 };
@@ -501,7 +506,17 @@ Canvas::Canvas(int pixelWidth, int pixelHeight, double scale)
 }
 
 Canvas::~Canvas() {
-    for (auto it = m_surfaces.rbegin(); it != m_surfaces.rend(); ++it) (*it)->painter.end();
+    for (auto it = m_surfaces.rbegin(); it != m_surfaces.rend(); ++it) {
+        unwindClips(**it);
+        (*it)->painter.end();
+    }
+}
+
+void Canvas::unwindClips(Surface& s) {
+    while (!s.applied.empty()) {
+        s.painter.restore();
+        s.applied.pop_back();
+    }
 }
 
 Canvas::Surface& Canvas::top() { return *m_surfaces.back(); }
@@ -533,24 +548,28 @@ void Canvas::setLineWidth(double width) { m_state.lineWidth = width; }
 void Canvas::setLineCap(LineCap cap) { m_state.cap = cap; }
 void Canvas::setLineJoin(LineJoin join) { m_state.join = join; }
 
-// Brings the top surface's painter in line with the state: clip (only when it changed),
+// Brings the top surface's painter in line with the state: clip (only what changed),
 // transform and blend mode. Solid colours carry the alpha themselves, so opacity stays 1.
 QPainter& Canvas::prepare(bool solidColours) {
     Surface& s = top();
     QPainter& p = s.painter;
-    const std::uint64_t clipId = m_state.clip ? m_state.clip->id : 0;
     const QTransform offset = QTransform::fromTranslate(-s.ox, -s.oy);
-    if (s.appliedClip != clipId) {
-        p.setClipping(false);
-        if (m_state.clip) {
-            p.setTransform(offset);
-            bool first = true;
-            for (const QPainterPath& c : m_state.clip->paths) {
-                p.setClipPath(c, first ? Qt::ReplaceClip : Qt::IntersectClip);
-                first = false;
-            }
-        }
-        s.appliedClip = clipId;
+    // The wanted chain, outermost first; keep the applied clips it starts with, restore the
+    // painter past the rest and intersect the new ones one by one.
+    std::vector<const std::shared_ptr<const ClipList>*> chain;
+    for (const std::shared_ptr<const ClipList>* c = &m_state.clip; *c; c = &(*c)->parent) chain.push_back(c);
+    std::reverse(chain.begin(), chain.end());
+    std::size_t common = 0;
+    while (common < s.applied.size() && common < chain.size() && s.applied[common] == *chain[common]) ++common;
+    while (s.applied.size() > common) {
+        p.restore();
+        s.applied.pop_back();
+    }
+    for (std::size_t i = common; i < chain.size(); ++i) {
+        p.save();
+        p.setTransform(offset);
+        p.setClipPath((*chain[i])->path, i == 0 ? Qt::ReplaceClip : Qt::IntersectClip);
+        s.applied.push_back(*chain[i]);
     }
     p.setTransform(m_state.ctm * offset);
     p.setCompositionMode(m_state.blend == BlendMode::plusLighter ? QPainter::CompositionMode_Plus
@@ -604,12 +623,10 @@ void Canvas::fillRadialGradient(Point centre, double radius, const std::vector<G
 
 void Canvas::clip(const Path& path) {
     auto list = std::make_shared<ClipList>();
-    if (m_state.clip) *list = *m_state.clip;
-    QPainterPath device = winding(m_state.ctm.map(path.qt()));
-    const QRectF box = device.boundingRect();
-    list->bounds = m_state.clip ? list->bounds.intersected(box) : box;
-    list->paths.push_back(std::move(device));
-    list->id = m_nextClipId++;
+    list->path = winding(m_state.ctm.map(path.qt()));
+    const QRectF box = list->path.boundingRect();
+    list->bounds = m_state.clip ? m_state.clip->bounds.intersected(box) : box;
+    list->parent = m_state.clip;
     m_state.clip = std::move(list);
 }
 
@@ -644,8 +661,7 @@ void Canvas::clear(const Rect& r) {
 void Canvas::clearAll() {
     Surface& s = *m_surfaces.front();
     QPainter& p = s.painter;
-    p.setClipping(false);
-    s.appliedClip = UINT64_MAX;
+    unwindClips(s);
     p.setTransform(QTransform());
     p.setOpacity(1);
     p.setCompositionMode(QPainter::CompositionMode_Source);
@@ -686,7 +702,7 @@ void Canvas::beginTransparencyLayer() {
     layer->painter.setRenderHint(QPainter::Antialiasing, true);
     layer->ox = box.x();
     layer->oy = box.y();
-    layer->appliedClip = UINT64_MAX;
+    layer->applied.clear();
     layer->compositeAlpha = m_state.alpha;
     layer->compositeBlend = m_state.blend;
     m_surfaces.push_back(std::move(layer));
@@ -701,24 +717,32 @@ void Canvas::endTransparencyLayer() {
     restore();
     std::unique_ptr<Surface> layer = std::move(m_surfaces.back());
     m_surfaces.pop_back();
+    unwindClips(*layer);
     layer->painter.end();
 
     // The content is clipped already: clipping the composite again would apply the
     // antialiased edge coverage twice.
     Surface& parent = top();
     QPainter& p = parent.painter;
+    p.save();  // keeps the parent's applied clips for its next drawing
     p.setClipping(false);
-    parent.appliedClip = UINT64_MAX;
     p.setTransform(QTransform());
     const double a = layer->compositeAlpha;
     if (layer->compositeBlend == BlendMode::plusLighter) {
         // Scale the premultiplied bytes by the alpha, then add at full opacity (see toQ(Color)).
         if (a < 1) {
             const int k = static_cast<int>(std::lround(a * 255));
+            std::array<uchar, 256> scaled;
+            for (int v = 0; v < 256; ++v) scaled[static_cast<std::size_t>(v)] = static_cast<uchar>((v * k + 127) / 255);
             QImage& img = *layer->image;
+            const int width = img.width();
             for (int y = 0; y < img.height(); ++y) {
-                auto* row = img.scanLine(y);
-                for (qsizetype i = 0; i < img.bytesPerLine(); ++i) row[i] = static_cast<uchar>((row[i] * k + 127) / 255);
+                auto* row = reinterpret_cast<quint32*>(img.scanLine(y));
+                for (int x = 0; x < width; ++x) {
+                    if (row[x] == 0) continue;  // most of a layer is empty
+                    auto* px = reinterpret_cast<uchar*>(row + x);
+                    for (int c = 0; c < 4; ++c) px[c] = scaled[px[c]];
+                }
             }
         }
         p.setCompositionMode(QPainter::CompositionMode_Plus);
@@ -728,6 +752,7 @@ void Canvas::endTransparencyLayer() {
         p.setOpacity(a);
     }
     if (a > 0) p.drawImage(QPoint(layer->ox - parent.ox, layer->oy - parent.oy), *layer->image);
+    p.restore();
     if (m_spare.size() < 4) m_spare.push_back(std::move(layer));
 }
 

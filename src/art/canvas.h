@@ -178,6 +178,7 @@ private:
     struct Surface;
 
     Surface& top();
+    static void unwindClips(Surface& s);
     QPainter& prepare(bool solidColours);
     void draw(const Path& path, bool fill, bool stroke);
     void pushLayer(bool forBlend);
@@ -191,7 +192,6 @@ private:
     std::vector<State> m_saved;
     std::vector<std::unique_ptr<Surface>> m_surfaces;  // [0] is the bitmap itself
     std::vector<std::unique_ptr<Surface>> m_spare;     // layer buffers kept for reuse
-    std::uint64_t m_nextClipId = 1;
 };
 
 // Saves the canvas state and restores it on every way out of the scope.
