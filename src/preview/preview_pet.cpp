@@ -1,6 +1,7 @@
 // The preview command: output check, loading, the sheets, PNG encoding and writing.
 #include "preview/preview_pet.h"
 
+#include "art/art.h"
 #include "art/raster.h"
 #include "model/pet_skin.h"
 #include "model/url.h"
@@ -25,15 +26,6 @@ bool isPng(std::string_view extension) {
 // Every sheet is covered by opaque cells of 200 x 200 points, so the PNG has no transparent pixel.
 constexpr double cellSide = 200;
 
-// The pet in the cell at the canvas origin. The pet drawing joins here; until then the
-// sheets show the cells only.
-void drawPet(Canvas& g, const PetSkin& skin, const Pose& pose, bool sleepSymbols) {
-    (void)g;
-    (void)skin;
-    (void)pose;
-    (void)sleepSymbols;
-}
-
 void fillCell(Canvas& g, int rgb) {
     g.setFillColor(color(rgb));
     g.fillPath(Path::rect(Rect(0, 0, cellSide, cellSide)));
@@ -49,7 +41,9 @@ std::unique_ptr<Raster> poseSheet(const PetSkin& skin) {
         CanvasSave saved(sheet->g);
         sheet->g.translate(cellSide * column, cellSide * row);
         fillCell(sheet->g, rowColors[row]);
-        drawPet(sheet->g, skin, poses[i], true);
+        // A painter per cell: it sets its own line style on the context, undone by the restore.
+        const Art art(sheet->g, PetKind::blackCat, &skin);
+        art.pet(poses[i], true);
     }
     return sheet;
 }
@@ -59,12 +53,14 @@ std::unique_ptr<Raster> poseSheet(const PetSkin& skin) {
 std::unique_ptr<Raster> turnSheet(const PetSkin& skin) {
     constexpr int rowColors[3] = {0xE7EFE9, 0xF9F3E7, 0xE5EEF7};
     auto sheet = std::make_unique<Raster>(2100, 900, 1.5);
+    const Art art(sheet->g, PetKind::blackCat, &skin);
     for (int column = 0; column < 7; ++column) {
         for (int row = 0; row < 3; ++row) {
-            CanvasSave saved(sheet->g);
-            sheet->g.translate(cellSide * column, cellSide * row);
-            fillCell(sheet->g, rowColors[row]);
-            drawPet(sheet->g, skin, turnSheetPose(row, column), false);
+            const Pose pose = turnSheetPose(row, column);
+            art.local(cellSide * column, cellSide * row, 0, 1, 1, [&] {
+                fillCell(sheet->g, rowColors[row]);
+                art.pet(pose, false);
+            });
         }
     }
     return sheet;

@@ -158,9 +158,6 @@ struct SheetShape {
 const SheetShape poseShape{"--preview-pet", 1200, 800, 3, 2, 400, {0xFFFFEFDA, 0xFFDAF1EB}};
 const SheetShape turnShape{"--preview-turn", 2100, 900, 7, 3, 300, {0xFFE7EFE9, 0xFFF9F3E7, 0xFFE5EEF7}};
 
-// The pet drawing is not in the sheets yet: they show the cells only.
-constexpr bool petsAreDrawn = false;
-
 void expectSheet(const std::string& file, const SheetShape& shape) {
     QImage image;
     ASSERT_TRUE(image.load(QString::fromStdString(file), "png"));
@@ -183,7 +180,6 @@ void expectSheet(const std::string& file, const SheetShape& shape) {
             for (auto [dx, dy] : {std::pair{2, 2}, {far, 2}, {2, far}, {far, far}})
                 EXPECT_EQ(image.pixel(x0 + dx, y0 + dy), background) << "corner " << dx << "," << dy;
             // The pet is drawn in the middle of its cell.
-            if (!petsAreDrawn) continue;
             int drawn = 0;
             for (int y = y0 + shape.cell / 4; y < y0 + shape.cell * 3 / 4; y += 2)
                 for (int x = x0 + shape.cell / 4; x < x0 + shape.cell * 3 / 4; x += 2)
