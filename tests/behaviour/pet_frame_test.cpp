@@ -33,6 +33,16 @@ TEST(PetFrame, FirstFrameAnchorsThePointer) {
     EXPECT_DOUBLE_EQ(pet.pose.t, kFrame);
 }
 
+TEST(PetFrame, ResetKeepsThePetClock) {
+    Pet pet = makePet();
+    wakeUp(pet, 250);
+    pet.nextExcursion = 260;
+    pet.reset(Rect(0, 0, 1280, 800), 0.56);
+    EXPECT_EQ(pet.pose.t, 250) << "stored deadlines stay valid";
+    pet.tick(kFrame, kAway, false);
+    EXPECT_DOUBLE_EQ(pet.pose.t, 250 + kFrame);
+}
+
 TEST(PetFrame, PawContactAgesAndRunsOut) {
     Pet pet = makePet();
     pet.remaining = 10;

@@ -170,6 +170,71 @@ TEST(PetLeaps, BoardTargetLostCancelsOrDrops) {
     }
 }
 
+TEST(PetLeaps, CrossingLandingTakesTheWindowAndLooksBack) {
+    Pet pet = calmPet();
+    const double s = pet.scale;
+    const Ledge target{7, Rect(500, 40, 500, 300), 0.5};
+    pet.windows = {target};
+    pet.center.x = 560;
+    Excursion trip;
+    trip.edge = Footing::dock;
+    trip.target = target;
+    trip.landing = Footing::lower;
+    trip.start = pet.center.x;
+    trip.end = {700, pet.height(Footing::lower, target)};
+    trip.arc = 30 * s;
+    pet.excursion = trip;
+    pet.launch(LeapKind::crossing(target, Footing::lower), trip.end.x, trip.end.y, trip.arc);
+    ASSERT_TRUE(pet.flight);
+    pet.flight->elapsed = pet.flight->prep;   // airborne: the take-off gates are behind it
+    const Point origin = pet.flight->origin;
+    for (int i = 0; i < 200 && pet.flight; ++i) pet.tick(kFrame, kAway, false);
+    EXPECT_FALSE(pet.flight);
+    EXPECT_EQ(pet.footing, Footing::lower);
+    ASSERT_TRUE(pet.focus);
+    EXPECT_EQ(pet.focus->id, 7u);
+    EXPECT_EQ(pet.center, trip.end);
+    EXPECT_DOUBLE_EQ(pet.landedAt, pet.pose.t);
+    EXPECT_FALSE(pet.excursion);
+    ASSERT_TRUE(pet.focusPoint);
+    EXPECT_EQ(*pet.focusPoint, origin) << "it looks back at where it leapt from";
+}
+
+TEST(PetLeaps, WallLaunchFromARaisedWindowStaysPlanned) {
+    // The take-off rim is the bottom edge of a window standing well above the screen's
+    // bottom; the launch is still valid there, and the pet leaps once it reaches it.
+    Pet pet = calmPet();
+    const double s = pet.scale;
+    const Ledge wall{1, Rect(400, 150, 400, 500), 0.5};
+    const Ledge next{2, Rect(900, 300, 400, 300), 0.5};
+    standOn(pet, {wall, next}, wall, Footing::lower, 700);
+    const double base = pet.center.y;
+    pet.footing = Footing::wall;
+    pet.activity = Activity::climb;
+    pet.gripX = 300;
+    pet.climbClock = 1;
+    Crossing hop;
+    hop.window = next;
+    hop.edge = Footing::lower;
+    hop.start = 700;
+    hop.base = base;
+    hop.rise = 60 * s;
+    hop.end = {1000, pet.height(Footing::lower, next)};
+    hop.arc = 20 * s;
+    pet.wallLaunch = hop;
+    WindowCall call;
+    call.window = 2;
+    pet.pursuit = call;   // a window call planned this leap
+    pet.tick(kFrame, kAway, false);
+    EXPECT_TRUE(pet.wallLaunch) << "valid from the window's own bottom rim";
+    for (int i = 0; i < 300 && pet.activity == Activity::climb; ++i) pet.tick(kFrame, kAway, false);
+    EXPECT_EQ(pet.activity, Activity::leap);
+    ASSERT_TRUE(pet.flight);
+    EXPECT_TRUE(pet.flight->kind.is<LeapKind::Crossing>());
+    ASSERT_TRUE(pet.pursuit);
+    EXPECT_EQ(pet.pursuit->visited, std::vector<std::uint32_t>{2});
+}
+
 // ---- Pose shaping ------------------------------------------------------------------------
 
 TEST(PetPose, GatheredStanceHoldsAfterAStepWhenIdle) {
