@@ -3,7 +3,11 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <iostream>
+
+#include "behaviour/random.h"
+#include "model/math.h"
 
 #include "sim/frame_driver.h"
 #include "sim/life_run.h"
@@ -110,6 +114,72 @@ TEST(PetLife, ReachesEveryWindowlessActivity) {
                 byScenario["windows"].footings.contains(Footing::upper))
         << "a drop over windows lands on a window edge";
     EXPECT_LT(byScenario["day"].longestSameActivity, 60) << "an idle pet by day does something every minute";
+}
+
+// Random lives: a wandering pointer, windows that appear, move and close, commands at
+// random moments and random frame steps, for many seeds; only the rules are checked.
+TEST(PetLife, KeepsItsRulesInRandomLives) {
+    for (std::uint64_t seed = 1; seed <= 24; ++seed) {
+        std::uint64_t dice = seed * 0x9E3779B97F4A7C15ULL;
+        const auto u = [&dice] { return splitMixDraw(dice); };
+        Scenario random{"random", 2, {}};
+        const double phase = u() * 10;
+        random.script.pointer = [phase](double t, const Pet& p) {
+            const Rect sc = p.screen;
+            return Point{sc.midX() + 0.45 * sc.width() * std::sin(t / 2.3 + phase),
+                         sc.minY() + sc.height() * (0.4 + 0.35 * std::sin(t / 1.7 + 2 * phase))};
+        };
+        random.script.windows = [phase](double t, const Pet& p) {
+            const Rect sc = p.screen;
+            std::vector<Ledge> list;
+            const int count = static_cast<int>(std::fmod(t / 11 + phase, 4.0));
+            for (int i = 0; i < count; ++i) {
+                const double drift = std::fmod(t, 17.0) < 3 ? 40 * std::sin(t * 3) : 0;
+                list.push_back(Ledge{static_cast<std::uint32_t>(20 + i),
+                                     Rect(sc.minX() + sc.width() * (0.1 + 0.22 * i) + drift,
+                                          sc.minY() + 30 + 90 * i, 360, 180 + 70 * i),
+                                     0.5});
+            }
+            return list;
+        };
+        random.script.hour = [phase](double t) { return static_cast<int>(std::fmod(t / 20 + phase * 3, 24.0)); };
+        random.script.battery = [](double t) { return std::optional<double>(0.5 + 0.45 * std::sin(t / 13)); };
+        random.script.charging = [](double t) { return std::optional<bool>(std::fmod(t, 50.0) < 25); };
+        random.script.keyAge = [](double t) -> std::optional<double> {
+            return std::fmod(t, 23.0) < 5 ? std::optional(std::fmod(t, 0.2) + 0.01) : std::nullopt;
+        };
+        random.script.scroll = [](double t) { return std::fmod(t, 13.0) < 1 ? 25.0 : 0.0; };
+        const std::function<void(Pet&)> commands[] = {
+            [](Pet& p) { p.grab(); },
+            [](Pet& p) { p.release(); },
+            [](Pet& p) { p.feed(); },
+            [](Pet& p) { p.pet(); },
+            [](Pet& p) { p.playAbove(p.center + Point{15, 170} * p.scale); },
+            [](Pet& p) { p.playAbove(p.center + Point{-40, 320} * p.scale); },
+            [](Pet& p) { p.choose(p.activityLevel == ActivityLevel::active ? ActivityLevel::quiet : ActivityLevel::active); },
+            [](Pet& p) { p.goHome(); },
+            [](Pet& p) { p.sleep(true); },
+            [](Pet& p) { p.waveHello(); },
+            [](Pet& p) { p.reset(p.screen, p.scale > 0.6 ? 0.56 : 0.8); },
+            [](Pet& p) { p.prepareToy(false); },
+            [](Pet& p) { p.finishToy(); },
+            [](Pet& p) { p.setFree(!p.free); },
+        };
+        for (double t = 1; t < 120; t += 0.5 + 6 * u()) {
+            const auto pick = static_cast<std::size_t>(u() * std::size(commands));
+            random.script.commands.push_back({t, commands[std::min(pick, std::size(commands) - 1)]});
+        }
+        random.script.everyFrame = [](Pet& p, double t) {
+            if (p.activity == Activity::held) {
+                const Rect sc = p.screen;
+                p.drag({sc.midX() + 0.4 * sc.width() * std::sin(t), sc.minY() + 0.6 * sc.height()}, sc);
+            }
+        };
+        const Rect screen = screens()[seed % 3];
+        const Coverage seen = runScenario(random, makeSimPet(seed, screen, seed % 2 ? 0.8 : 0.56),
+                                          Step{1.0 / 60, seed % 3 != 0, seed});
+        for (const std::string& rule : seen.broken) ADD_FAILURE() << rule << " (seed " << seed << ")";
+    }
 }
 
 // The same seed and script give the same pet on every frame; a copy taken midway lives
