@@ -309,6 +309,14 @@ struct Pet {
     [[nodiscard]] std::vector<JumpOption> nearbyJumps(const Rim& from, double x,
                                                       std::optional<std::uint32_t> only) const;
     std::optional<Crossing> chooseJump(const std::vector<JumpOption>& options);
+    // A jump between the two edges of the pet's own window (draws one value per stretch
+    // it prices) and a hop from a bottom edge down to the Dock.
+    std::optional<JumpOption> shortWindowJump(const Rim& from);
+    [[nodiscard]] std::optional<Excursion> lowSillHop(const Ledge& window, ClosedRange path) const;
+    // Nothing in front of the source or the landing window stands in the jump's way.
+    [[nodiscard]] bool clearGap(const Crossing& hop, const Ledge& source) const;
+    // Whether a climb of that length (either way) is done within 3.5 s.
+    [[nodiscard]] bool shortGrip(double distance) const;
     void startExcursion(Excursion trip);
     void landedOnExcursion(Excursion trip, Point from);
     bool tryExcursion();

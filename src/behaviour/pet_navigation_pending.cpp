@@ -8,12 +8,6 @@
 
 namespace quillbox {
 
-bool Pet::stillReachable(const Excursion&) const { return false; }
-
-std::optional<Point> Pet::neighborPoint(const Ledge&, const Ledge&) const { return std::nullopt; }
-
-std::vector<JumpOption> Pet::nearbyJumps(const Rim&, double, std::optional<std::uint32_t>) const { return {}; }
-
 bool Pet::tryExcursion() { return false; }
 
 bool Pet::startRimRun(ClosedRange) { return false; }
