@@ -8,10 +8,12 @@
 
 #include <cmath>
 #include <optional>
+#include <string>
 #include <vector>
 
 #include "art/canvas.h"
 #include "art/eye_motion.h"
+#include "art/food_art.h"
 #include "art/line.h"
 #include "art/pet_view_weights.h"
 #include "art/plume.h"
@@ -151,12 +153,84 @@ public:
     // The tail outlines of a described pet, as its painter draws them.
     static std::vector<Path> customTail(const PetSkin& s, const Rig& rig, const Plume& plume);
 
+    // The head painting (head_art.cpp) in its head frame: the crown filled in the coat, then,
+    // clipped to it, the head patches, the ears and the face. headBack 0 faces the viewer, 1 is
+    // seen from behind.
+    void paintHead(const PetSkin& skin, const Pose& pose, const Path& crown, double l, double h, double headBack,
+                   const PetViewWeights& view) const;
+    // One ear of a cat or dog, drawn for the right side, in the head frame.
+    void ears(const PetSkin& skin, double lift, double earScale, double headBack) const;
+
+    // ---- Coat patches (markings.cpp)
+
+    // The patches of one zone ("head", "body", "shirt") painted into rect of the current frame,
+    // cross-faded between the views in sight; the body zone adds the back pattern. turn: the
+    // pose's facing where side patches mirror, else 0. garment: view names that further limit
+    // what is painted (a shirt's views), or null.
+    void markings(const PetSkin& skin, const std::string& zone, const Rect& rect, const PetViewWeights& view,
+                  double turn, const std::vector<std::string>* garment) const;
+    // One back-surface patch wrapped over the back (both halves of it) in rect.
+    void backSurface(const PetSkin::Patch& patch, const Rect& rect, double turn, double back) const;
+
+    // ---- Body paint, chest bib and socks (body_paint.cpp)
+
+    void fur(const PetSkin& skin, const Rig& rig, const Path& torso, const std::vector<Path>& limbs,
+             const std::vector<Leg>& legs, const PetViewWeights& view, const std::vector<Path>& body) const;
+    void torsoPaint(const PetSkin& skin, const Rig& rig, const PetViewWeights& view) const;
+    // The paw disc and sock of one leg inside its limb, and the sock's cuff line where the limb
+    // lies over `over`.
+    void wristPaint(const PetSkin& skin, const Leg& leg, const Path& limb, const Path& over) const;
+
+    // ---- Accessories (accessories.cpp)
+
+    // chin: the pet-cell y of the fitted head's chin.
+    void shirt(const PetSkin::Accessory& acc, const PetSkin& skin, const Rig& rig, const PetViewWeights& view,
+               double chin) const;
+    // A collar or a bow tie under the fitted head at head with the head's size.
+    void neckwear(const PetSkin::Accessory& acc, const PetSkin& skin, const Rig& rig, const PetViewWeights& view,
+                  Point head, double size) const;
+    // An earring on one or both ears, in the head frame; left and right: the ear lifts.
+    void jewelry(const PetSkin::Accessory& acc, const PetSkin& skin, const Rig& rig, const PetViewWeights& view,
+                 double left, double right) const;
+
+    // ---- The monkey (monkey.cpp)
+
+    // The closed outline of the monkey's curling tail.
+    [[nodiscard]] static Path monkeyTail(const Rig& rig);
+    // The monkey's head in its head frame, inside the crown clip.
+    void monkeyHead(const PetSkin& skin, const Pose& pose, double l, double h, double headBack) const;
+    // The face mask with eyes, nostrils and mouth.
+    void monkeyFeatures(const PetSkin& skin, const Pose& pose, int faceColor, double open, Point gaze, double yaw,
+                        double headBack) const;
+    void monkeyHands(const PetSkin& skin, const Rig& rig, const std::vector<Leg>& legs) const;
+
+    // ---- Food and toys (food_toy_art.cpp), each in the 64-point box centred on (32, 32)
+
+    // One food item with the share remaining (1 whole, 0 eaten); time is not used.
+    void meal(PetSkin::Playbook::Food food, double time, double remaining = 1) const;
+    // The pet's served food facing the pet, and for a lifted banana the two hands holding it.
+    void serve(PetSkin::Playbook::Food food, const Serving& serving) const;
+    // The rolling toy turned by angle (the yarn's loose strand only sways).
+    void rolling(PetSkin::Playbook::Roll roll, double angle) const;
+    void yarn(double angle) const;
+    // The leaf turned by phase and flattened with it.
+    void leaf(double phase) const;
+    // One soap bubble whose highlights wobble and whose sparkle pulses with phase.
+    void bubble(double phase) const;
+    // The bubble film's colours from the centre outward.
+    [[nodiscard]] static const std::vector<GradientStop>& soap();
+
     // ---- Food (snack.cpp)
 
     // The kibble bowl in the 64-point food box; remaining 1 is full, 0 empty.
     void snack(double unused, double remaining = 1) const;
 
 private:
+    void monkeyEye(const PetSkin& skin, const Pose& pose, double side, double open, Point gaze, double yaw,
+                   int line) const;
+    void yarnBall(double angle) const;
+    void ballToy() const;
+    void chestnut() const;
     void ovalIn(const Rect& r, int colour) const;  // the ellipse inscribed in r
     [[nodiscard]] double eyeScale() const { return skin ? skin->eyeScale : 1; }
     void lidClip(const EyeMotion& m, double width, double top, double bottom, double length) const;

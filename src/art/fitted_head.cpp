@@ -116,7 +116,11 @@ Path monkeyCap() {
 
 Path monkeyCrown(double earScale, double l, double h) {
     auto disc = [](Point c, double r) { return Path::ellipse(Rect(c.x - r, c.y - r, 2 * r, 2 * r)); };
-    return monkeyCap().united(disc({-41, l + 4}, 17 * earScale)).united(disc({41, h + 4}, 17 * earScale));
+    // The two ear discs never meet (their centres are 82 apart, their radii at most 28), so
+    // one union with both gives the same region as two in turn.
+    Path ears = disc({-41, l + 4}, 17 * earScale);
+    ears.addPath(disc({41, h + 4}, 17 * earScale));
+    return monkeyCap().united(ears);
 }
 
 HeadMargin headMargin(const PetSkin& skin, const Pose& p) {

@@ -1,0 +1,58 @@
+// Frame cost of drawing pets from pet files into the pet bitmap at the large size (scale 0.8:
+// 320 x 320 pixels at 1.6 pixels per point): a typical pet and a pet file at the format's
+// limits (24 patches, 8 accessories), both mid-turn so that patches cross-fade between views.
+#include <benchmark/benchmark.h>
+
+#include <fstream>
+#include <numbers>
+#include <sstream>
+#include <string>
+
+#include "art/art.h"
+#include "art/raster.h"
+#include "model/pet_skin.h"
+#include "rig/pose.h"
+
+using namespace quillbox;
+
+namespace {
+
+PetSkin readSkin(const char* relative) {
+    std::ifstream in(std::string(QUILLBOX_SOURCE_DIR) + "/" + relative, std::ios::binary);
+    std::stringstream bytes;
+    bytes << in.rdbuf();
+    return PetSkin::decode(bytes.str());
+}
+
+// Walking while turning toward the viewer, half spun round: front, side and back all show.
+Pose midTurn() { return Pose{.t = 2.1, .stride = 1.3, .walk = 1, .turn = -0.55, .whirl = 2.1, .whirlWeight = 0.55}; }
+
+void drawPet(benchmark::State& state, const char* file, const Pose& pose) {
+    const PetSkin skin = readSkin(file);
+    constexpr double scale = 0.8;
+    Raster raster(static_cast<int>(400 * scale), static_cast<int>(400 * scale), 2 * scale);
+    for (auto _ : state) {
+        raster.clear();
+        Art art(raster.g, PetKind::blackCat, &skin);
+        art.pet(pose);
+        benchmark::DoNotOptimize(raster.g.pixels());
+    }
+}
+
+void BM_TypicalPetMidTurn(benchmark::State& state) { drawPet(state, "examples/cat.quillbox", midTurn()); }
+void BM_TypicalPetWalking(benchmark::State& state) {
+    drawPet(state, "examples/cat.quillbox", Pose{.t = 1, .stride = 2, .walk = 1, .turn = -1});
+}
+void BM_MonkeyWalking(benchmark::State& state) {
+    drawPet(state, "examples/monkey.quillbox", Pose{.t = 1, .stride = 2, .walk = 1, .turn = -0.7});
+}
+void BM_BusiestPetMidTurn(benchmark::State& state) { drawPet(state, "tests/art/fixtures/busy.quillbox", midTurn()); }
+
+}  // namespace
+
+BENCHMARK(BM_TypicalPetMidTurn)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_TypicalPetWalking)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_MonkeyWalking)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_BusiestPetMidTurn)->Unit(benchmark::kMillisecond);
+
+BENCHMARK_MAIN();

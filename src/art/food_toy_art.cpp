@@ -1,0 +1,204 @@
+// Food and toys: the served food with its bites, the banana held in two hands, the yarn
+// ball, ball and chestnut, the leaf and the soap bubble. Every picture fills a 64 x 64 box,
+// x right and y down, centred on (32, 32).
+#include <cmath>
+#include <vector>
+
+#include "art/art.h"
+#include "art/food_art.h"
+#include "art/line.h"
+#include "model/math.h"
+
+namespace quillbox {
+
+namespace {
+
+using Food = PetSkin::Playbook::Food;
+using Roll = PetSkin::Playbook::Roll;
+
+constexpr int kFish = 0x62D5EC;
+constexpr int kBanana = 0xFFDA39;
+constexpr int kBiscuit = 0xFFBD62;
+constexpr int kYarnLight = 0xFF6B73;
+constexpr int kYarnMiddle = 0xD83952;
+constexpr int kYarnDark = 0x712639;
+
+}  // namespace
+
+void Art::meal(Food food, double time, double remaining) const {
+    if (food == Food::kibble) {
+        snack(time, remaining);
+        return;
+    }
+    if (remaining <= 0.001) return;
+    const Path kept = foodPiece(food, remaining);
+    if (kept.isEmpty()) return;
+    const Rect r = kept.bounds();
+    if (r.isEmpty()) return;
+    const double s = ease(3 * remaining);
+    local(32 - r.midX() * s, 51 - (r.maxY() + 1.8) * s, 0, s, s, [&] {
+        local(0, 0, 0, 1, 1, [&] {
+            g.clip(kept);
+            g.setFillColor(color(food == Food::fish ? kFish : food == Food::banana ? kBanana : kBiscuit));
+            g.fillPath(Path::rect(r));
+            switch (food) {
+            case Food::fish:
+                fill(Line(-25, 4).q(2, 16, 14, 1).l(14, 18).l(-25, 18).z(), 0xBFF4F9);
+                fill(Line(12, -10).q(16, 0, 12, 10).l(29, 16).l(29, -16).z(), 0x319BD6);
+                stroke(Line(-7, -7).q(-3, 0, -7, 7), 0x196485, 2.4);
+                stroke(Line(0, -12).l(1, -6), 0x2589BF, 3);
+                stroke(Line(6, -12).l(7, -6), 0x2589BF, 3);
+                oval(-14, -2, 3.4, 3.4, ink);
+                oval(-15, -3.2, 1.13, 1.13, 0xFFFFFF);
+                break;
+            case Food::banana:
+                fill(Line(-24, 4).c(-8, 16, 12, 8, 19, -14).l(31, 13).l(0, 25).l(-24, 12).z(), 0xFFA832);
+                stroke(Line(-11, 5).q(4, 4, 11, -9), 0xFFF9B1, 3.1);
+                stroke(Line(9, -21).l(15, -22), 0x754028, 6.5);
+                oval(-24, 6, 4.4, 4.5, 0x69361B);
+                break;
+            default:
+                local(0, 0, -0.32, 1, 1, [&] {
+                    stroke(Line(-21, 11).q(-15, 11, -13, 5).l(13, 5).q(14, 10, 22, 10), 0xD4752F, 3.8);
+                    stroke(Line(-15, -9).q(-17, -12, -20, -9), 0xFFE7A4, 2.8);
+                    oval(-17, 4, 1.65, 1.65, 0xC16A34);
+                    stroke(Line(15, -9).q(17, -12, 20, -9), 0xFFE7A4, 2.8);
+                    oval(17, 4, 1.65, 1.65, 0xC16A34);
+                    for (const double x : {-7.0, 0.0, 7.0}) oval(x, -1, 1.7, 1.7, 0x8E4225);
+                });
+                break;
+            }
+        });
+        g.setStrokeColor(color(ink));
+        g.setLineWidth(3.6);
+        g.strokePath(kept);
+    });
+}
+
+void Art::serve(Food food, const Serving& serving) const {
+    const double x = serving.foodX ? *serving.foodX : 0;
+    const bool mirrored = x > serving.centerX;
+    const double sx = mirrored ? -1 : 1;
+    local(mirrored ? 64 : 0, 0, 0, sx, 1, [&] { meal(food, serving.t, serving.foodLeft); });
+    if (food != Food::banana || !skin || !(serving.fruitLift > 0) || !(serving.foodLeft > 0)) return;
+    const double k = ease(4 * serving.foodLeft) * ease(serving.fruitLift);
+    const double h = serving.turn;
+    const int palm = skin->paws ? *skin->paws : skin->coat;
+    const int rim = PetSkin::contrast(palm);
+    auto hand = [&] {
+        oval(0, 0, 10, 10, palm);
+        stroke(Line(-9, -2).q(-10, 9, 0, 9).q(8, 9, 9, 2), rim, 1.25);
+        stroke(Line(-3, -7).l(-3, -4), rim, 1.35);
+        stroke(Line(2, -7).l(2, -4), rim, 1.35);
+    };
+    local(h < 0 ? 13 : 16, h < 0 ? 44 : 46, 0, -k, k, hand);
+    local(h > 0 ? 51 : 48, h > 0 ? 44 : 46, 0, k, k, hand);
+}
+
+void Art::rolling(Roll roll, double angle) const {
+    switch (roll) {
+    case Roll::yarn:
+        local(32, 32, 0, 1, 1, [&] { yarnBall(angle); });
+        break;
+    case Roll::ball:
+        local(32, 32, angle, 1, 1, [&] { ballToy(); });
+        break;
+    case Roll::chestnut:
+        local(32, 32, angle, 1, 1, [&] { chestnut(); });
+        break;
+    }
+}
+
+void Art::yarn(double angle) const { rolling(Roll::yarn, angle); }
+
+void Art::yarnBall(double angle) const {
+    const double w = 2.4 * std::sin(angle);
+    const Line strand = Line(10, 14).c(12, 21, 27, 22, 27, 14 + w).c(27, 7 + w, 18, 9 + w, 20, 15).q(22, 20, 29.7, 19);
+    stroke(strand, ink, 4.6);
+    stroke(strand, kYarnLight, 1.9);
+    local(0, 0, angle, 1, 1, [&] {
+        oval(0, 0, 21, 21, ink);
+        oval(0, 0, 18.1, 18.1, kYarnLight);
+        oval(-1.9, -2.1, 15.5, 15.5, kYarnMiddle);
+        stroke(Line(-18, 6).q(-10, -13, 9, -16), kYarnDark, 2);
+        stroke(Line(-17, -2).q(-12, -13, -1, -18), kYarnDark, 2);
+        stroke(Line(-10, -3).q(-14, 9, -6, 18), kYarnDark, 2);
+        stroke(Line(-4, -8).q(-5, 7, 3, 18), kYarnDark, 2);
+        stroke(Line(3, -13).q(14, 5, 9, 16), kYarnDark, 2);
+        fill(Line(-18, 6).q(-9, 6, 2, -7).q(8, -14, 11, -14).q(16, -10, 18, -4).q(8, 10, -12, 14).q(-17, 9, -18, 6).z(),
+             kYarnMiddle);
+        stroke(Line(-18, 6).q(-9, 6, 2, -7).q(8, -14, 11, -14), kYarnDark, 2);
+        stroke(Line(-16, 10).q(0, 7, 15, -11), kYarnDark, 2);
+        stroke(Line(-12, 14).q(8, 10, 18, -4), kYarnDark, 2);
+        stroke(Line(-13, -7).q(-10, -12, -5, -14), 0xFFBBAA, 2.4);
+        stroke(Line(0, -1).l(4, -5), 0xFFC0A8, 2);
+        g.setStrokeColor(color(ink));
+        g.setLineWidth(2.9);
+        g.strokePath(Path::ellipse(Rect(-19.55, -19.55, 39.1, 39.1)));
+    });
+}
+
+void Art::ballToy() const {
+    oval(0, 0, 21, 21, ink);
+    oval(0, 0, 17.9, 17.9, 0x5070EC);
+    oval(-1.5, -2.2, 15.3, 15.3, 0x57ACFF);
+    g.clip(Path::ellipse(Rect(-18, -18, 36, 36)));
+    fill(Line(-12, -14).c(1, -13, 12, -3, 13, 14).l(14, 20).l(1, 19).c(2, 6, -8, -4, -18, -4).l(-19, -15).z(), 0xFFD339);
+    stroke(Line(-13, -14).c(1, -13, 12, -3, 13, 14), 0xFFF6D9, 2.7);
+    stroke(Line(-18, -4).c(-8, -4, 2, 6, 1, 19), 0xFFF6D9, 2.7);
+    oval(-10, 2, 3, 3.4, 0xFBFFFC);
+}
+
+void Art::chestnut() const {
+    const Line nut = Line(2, -19).c(7, -13, 19, -10, 19, 3).c(19, 24, -19, 24, -19, 3).c(-19, -9, -5, -12, -2, -19).q(0, -21, 2, -19).z();
+    fill(nut, 0x9E4024);
+    oval(-3, -1, 13, 10, 0xCE5E2A);
+    fill(Line(-18, 8).q(-1, -2, 18, 8).c(14, 23, -14, 23, -18, 8).z(), 0xFFC77C);
+    for (const Point speck : {Point{-8, 8.32}, Point{0, 10}, Point{8, 8.32}}) oval(speck.x, speck.y, 1.2, 1.9, 0xD78A4D);
+    stroke(Line(-11, -2).q(-9, -6, -5, -7), 0xFFD5A6, 3.5);
+    stroke(nut, ink, 3.5);
+}
+
+void Art::leaf(double phase) const {
+    local(32, 32, phase, 1, 0.9 + 0.1 * std::cos(2 * phase), [&] {
+        const Line blade = Line(-11, 11).c(-18, -8, -2, -18, 17, -16).c(19, 4, 8, 18, -11, 11).z();
+        fill(blade, 0x9CE655);
+        fill(Line(-11, 11).q(8, -1, 17, -16).c(19, 4, 8, 18, -11, 11).z(), 0x41B87A);
+        stroke(blade, ink, 3.5);
+        stroke(Line(-18, 18).q(-6, 8, 8, -7), 0x1B4535, 2.9);
+        stroke(Line(-3, -7).l(-3, 4).l(7, 4), 0x1B4535, 2.4);
+    });
+}
+
+const std::vector<GradientStop>& Art::soap() {
+    static const std::vector<GradientStop> stops{
+        {0, color(0xC4FBFF, 0.26)},
+        {0.68, color(0x84DDFF, 0.6)},
+        {1, color(0x94BCFF, 0.94)},
+    };
+    return stops;
+}
+
+void Art::bubble(double phase) const {
+    local(32, 32, 0, 1, 1, [&] {
+        g.setLineWidth(3);
+        g.setStrokeColor(color(0x254061));
+        g.strokePath(Path::ellipse(Rect(-22.5, -22.5, 45, 45)));
+        g.fillRadialGradient({0, 0}, 21.2, soap());
+        local(0, 0, 0.18 * std::sin(2.2 * phase), 1, 1, [&] {
+            stroke(Line(-19, -6).q(0, -31, 18, -8), 0xD4FBFF, 3.2);
+            stroke(Line(-18, 8).q(-14, 18, 1, 19), 0x7FF6E9, 3.8);
+            stroke(Line(1, 19).q(10, 19, 15, 12), 0xFFDE85, 3.8);
+            stroke(Line(15, 12).q(21, 4, 19, -3), 0xFF9ECA, 3.8);
+            stroke(Line(-12, -8).q(-10, -13, -5, -14), 0xFFFFFF, 5.5);
+            oval(-14, 0, 2, 2, 0xFFFFFF);
+            oval(8, 12, 2.4, 1.8, 0xFFFFFF);
+        });
+        const double k = 0.93 + 0.19 * std::sin(3.7 * phase);
+        local(10, -10, 0, k, k, [&] {
+            fill(Line(0, -7).q(0, -1, 6, 0).q(0, 0, 0, 7).q(0, 1, -6, 0).q(0, -1, 0, -7).z(), 0xFFFFFF);
+        });
+    });
+}
+
+}  // namespace quillbox
