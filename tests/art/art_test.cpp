@@ -464,6 +464,30 @@ TEST(ArtPass, ClosedEyesShowOnlyTheLid) {
     EXPECT_LT(yellow(b), yellow(a) / 3);
 }
 
+TEST(ArtPass, FacesHideInTheBackView) {
+    // Climbing shows the back: the face weights no longer change a pixel, of either pet.
+    Pose back;
+    back.wall = 1;
+    back.walk = 0.5;
+    back.stride = 0.8;
+    ASSERT_GE(back.backView(), 0.52);
+    Pose changed = back;
+    changed.closed = 1;
+    changed.alert = 1;
+    changed.expression.curious = 1;
+    changed.expression.pleased = 1;
+    Pose front = changed;
+    front.wall = 0;
+    Pose frontOpen = front;
+    frontOpen.closed = 0;
+    frontOpen.expression.curious = 0;
+    frontOpen.expression.pleased = 0;
+    for (PetKind kind : allPetKinds) {
+        EXPECT_TRUE(render(back, kind) == render(changed, kind));
+        EXPECT_FALSE(render(front, kind) == render(frontOpen, kind)) << "from the front they do";
+    }
+}
+
 TEST(Snack, PiecesGoAsThePetEats) {
     auto draw = [](double remaining) {
         auto r = std::make_unique<Raster>(256, 256, 4);
