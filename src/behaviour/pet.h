@@ -321,6 +321,8 @@ struct Pet {
     void landedOnExcursion(Excursion trip, Point from);
     bool tryExcursion();
     bool startRimRun(ClosedRange on);
+    // The wall play: a short climb up the own window's side and a jump back onto its edge.
+    bool tryWallPlay(const Ledge& window, ClosedRange path);
     [[nodiscard]] bool readyToExplore() const;
     [[nodiscard]] bool readyForSoloAction() const;
     void pursueWindow();
@@ -395,6 +397,8 @@ private:
     // Following the own window: the motion estimate of a move by dx at clock t, giving the
     // fling speed when the move shakes the pet off; the watch for a sliding neighbour.
     std::optional<double> followMotion(double dx, double t);
+    bool excursionFromDock();
+    bool excursionFromWindow(ClosedRange solo);
     bool watchNeighbors(const std::vector<Ledge>& list, const std::vector<Ledge>& old, const Ledge& oldOwn);
     void lookAt(Point point, double seconds);
     void approachFood();

@@ -8,10 +8,6 @@
 
 namespace quillbox {
 
-bool Pet::tryExcursion() { return false; }
-
-bool Pet::startRimRun(ClosedRange) { return false; }
-
 void Pet::pursueWindow() {
     // With no target window in the list the call ends.
     if (pursuit) interrupt(1);
