@@ -65,7 +65,8 @@ BENCHMARK(ShowLive);
 int main(int argc, char** argv) {
     const std::uint64_t hash = quillbox::sim::tenMinuteHash();
     if (hash != quillbox::sim::kTenMinuteHash) {
-        std::fprintf(stderr, "bench_behaviour: the state hash after ten minutes is 0x%llx, not 0x%llx\n",
+        std::fprintf(stderr, "bench_behaviour: the state hash after ten minutes is 0x%llx, not 0x%llx "
+                     "(kTenMinuteHash in tests/behaviour/sim/scenarios.h)\n",
                      static_cast<unsigned long long>(hash), static_cast<unsigned long long>(quillbox::sim::kTenMinuteHash));
         return 1;
     }

@@ -214,7 +214,8 @@ TEST(PetLife, ReplaysExactly) {
 TEST(PetLife, StateHashAfterTenMinutes) {
     const std::uint64_t value = tenMinuteHash();
     std::cout << "state hash after ten minutes: 0x" << std::hex << value << std::dec << '\n';
-    EXPECT_EQ(value, kTenMinuteHash);
+    EXPECT_EQ(value, kTenMinuteHash) << "a change of behaviour that is meant takes the new value into "
+                                        "kTenMinuteHash in tests/behaviour/sim/scenarios.h";
 }
 
 }  // namespace

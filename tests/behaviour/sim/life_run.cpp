@@ -2,6 +2,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <sstream>
+
+#include "behaviour/pet_show.h"
 
 namespace quillbox::sim {
 
@@ -45,6 +48,21 @@ Coverage runScenario(const Scenario& scenario, Pet pet, Step step, double minute
         if (seen.broken.size() < 5) {
             for (std::string& rule : watch.check(p, before, dt, driver.beforeTick))
                 seen.broken.push_back(scenario.name + ": " + rule);
+        }
+        // The drawn pose is finite too, and its rise stays under the top of the bounds.
+        if (seen.broken.size() < 5) {
+            const auto model = PetShow::allModels[p.state % 3];
+            for (const std::optional<double> catchTime : {std::optional<double>(), std::optional<double>(1.2)}) {
+                const PetShow::Frame shown = PetShow::live(p, model, catchTime);
+                bool finite = std::isfinite(shown.rise) && std::isfinite(shown.pose.gaze.x);
+                for (double Pose::*field : PetShow::channels) finite = finite && std::isfinite(shown.pose.*field);
+                const double room = std::max(0.0, p.bounds().maxY() - p.center.y);
+                if (!finite || shown.rise < 0 || shown.rise > room + 1e-9) {
+                    std::ostringstream out;
+                    out << scenario.name << ": t=" << p.pose.t << ": the drawn pose is off (rise " << shown.rise << ")";
+                    seen.broken.push_back(out.str());
+                }
+            }
         }
         seen.activities.insert(p.activity);
         seen.footings.insert(p.footing);
