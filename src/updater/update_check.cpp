@@ -21,20 +21,25 @@ double UpdateCheck::delay(double since, double now) {
 void UpdateCheck::schedule() {
     if (m_scheduled) return;
     m_scheduled = true;
+    // The pending turn is held by the loop itself, so it holds the loop (and the checker)
+    // only weakly: either may go away and the schedule simply ends.
     std::weak_ptr<UpdateCheck> weak = weak_from_this();
-    std::shared_ptr<MainLoop> loop = m_services.loop;
-    loop->after(startDelay, [weak, loop] { scheduleStep(weak, loop); });
+    std::weak_ptr<MainLoop> loop = m_services.loop;
+    m_services.loop->after(startDelay, [weak, loop] { scheduleStep(weak, loop); });
 }
 
-// One turn of the schedule loop. The loop holds the checker weakly and ends once it is gone.
-void UpdateCheck::scheduleStep(const std::weak_ptr<UpdateCheck>& weak, const std::shared_ptr<MainLoop>& loop) {
+// One turn of the schedule loop.
+void UpdateCheck::scheduleStep(const std::weak_ptr<UpdateCheck>& weak, const std::weak_ptr<MainLoop>& loop) {
     auto self = weak.lock();
     if (!self) return;
     const double wait = delay(self->m_services.loadLastCheck(), self->m_services.now());
+    auto next = [weak, loop](double seconds) {
+        if (auto live = loop.lock()) live->after(seconds, [weak, loop] { scheduleStep(weak, loop); });
+    };
     if (wait == 0) {
-        self->run({}, [weak, loop] { loop->after(retryDelay, [weak, loop] { scheduleStep(weak, loop); }); });
+        self->run({}, [next] { next(retryDelay); });
     } else {
-        loop->after(std::min(wait, longestSleep), [weak, loop] { scheduleStep(weak, loop); });
+        next(std::min(wait, longestSleep));
     }
 }
 

@@ -73,7 +73,7 @@ public:
 
 private:
     explicit UpdateCheck(Services services) : m_services(std::move(services)) {}
-    static void scheduleStep(const std::weak_ptr<UpdateCheck>& weak, const std::shared_ptr<MainLoop>& loop);
+    static void scheduleStep(const std::weak_ptr<UpdateCheck>& weak, const std::weak_ptr<MainLoop>& loop);
     void finish(Status status, const std::function<void()>& done);
 
     Services m_services;
