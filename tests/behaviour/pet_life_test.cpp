@@ -48,8 +48,8 @@ TEST(PetLife, KeepsItsRulesEveryFrame) {
     }
 }
 
-// Over a batch of seeds the pet reaches every activity it can reach without window
-// navigation, and the moments each scenario is about. The matrix is printed.
+// Over a batch of seeds the pet reaches every activity it can reach without windows, the
+// moments each scenario is about, and excursions among windows. The matrix is printed.
 TEST(PetLife, ReachesEveryWindowlessActivity) {
     const std::vector<Scenario> all = scenarios();
     std::map<std::string, Coverage> byScenario;
@@ -81,7 +81,8 @@ TEST(PetLife, ReachesEveryWindowlessActivity) {
     std::cout << "footings:";
     for (const Footing f : total.footings) std::cout << ' ' << f;
     std::cout << "\noutings:";
-    for (const Outing o : total.outings) std::cout << ' ' << static_cast<int>(o);
+    const char* outingNames[] = {"stroll", "prowl", "chase", "settleIn", "runOut", "runBack"};
+    for (const Outing o : total.outings) std::cout << ' ' << outingNames[static_cast<int>(o)];
     std::cout << '\n';
 
     for (const Activity a : {Activity::idle, Activity::sit, Activity::roll, Activity::roam, Activity::follow,
@@ -114,6 +115,10 @@ TEST(PetLife, ReachesEveryWindowlessActivity) {
                 byScenario["windows"].footings.contains(Footing::upper))
         << "a drop over windows lands on a window edge";
     EXPECT_LT(byScenario["day"].longestSameActivity, 60) << "an idle pet by day does something every minute";
+    // Among windows the pet goes on excursions of its own.
+    EXPECT_TRUE(byScenario["desk"].activities.contains(Activity::leap) ||
+                byScenario["desk"].activities.contains(Activity::climb))
+        << "a desk of windows invites excursions";
 }
 
 // Random lives: a wandering pointer, windows that appear, move and close, commands at

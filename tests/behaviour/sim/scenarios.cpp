@@ -1,5 +1,6 @@
 #include "sim/scenarios.h"
 
+#include <algorithm>
 #include <cmath>
 #include <numbers>
 
@@ -61,6 +62,26 @@ std::vector<Ledge> twoWindows(const Pet& pet) {
     const Rect sc = pet.screen;
     return {Ledge{11, Rect(sc.minX() + 0.45 * sc.width(), sc.minY() + 40, 420, 260), 0.5},
             Ledge{12, Rect(sc.minX() + 0.15 * sc.width(), sc.minY(), 620, 420), 0.66}};
+}
+
+// A desk of windows: two standing on the bottom of the screen, one raised, one small in
+// front; and the same desk in motion (moving, raised, closed and reopened).
+std::vector<Ledge> desk(const Pet& pet, double t, bool chaos) {
+    const Rect sc = pet.screen;
+    const double x0 = sc.minX();
+    const double y0 = sc.minY();
+    std::vector<Ledge> list{
+        Ledge{31, Rect(x0 + 0.55 * sc.width(), y0 + 120, 300, 200), 0.4},
+        Ledge{32, Rect(x0 + 0.12 * sc.width(), y0, 520, 380), 0.66},
+        Ledge{33, Rect(x0 + 0.4 * sc.width(), y0 + 60, 480, 300), 0.5},
+        Ledge{34, Rect(x0 + 0.72 * sc.width(), y0, 380, 520), 0.3},
+    };
+    if (!chaos) return list;
+    const double phase = std::fmod(t, 40.0);
+    list[2].frame = list[2].frame.offsetBy(120 * std::sin(t / 5), 0);
+    if (phase > 20 && phase < 27) list.erase(list.begin() + 1);             // one closes, then comes back
+    if (phase > 30) std::rotate(list.begin(), list.begin() + 2, list.end());   // another is raised
+    return list;
 }
 
 }  // namespace
@@ -181,6 +202,23 @@ std::vector<Scenario> scenarios() {
         change.script.commands.push_back({120, [](Pet& p) { p.reset(p.screen, p.scale > 0.6 ? 0.56 : 0.8); }});
         change.script.commands.push_back({180, [](Pet& p) { p.reset(Rect(300, 60, 1600, 900), p.scale); }});
         all.push_back(change);
+    }
+    {
+        Scenario windows{"desk", 5, {}};
+        windows.script.windows = [](double t, const Pet& p) { return desk(p, t, false); };
+        all.push_back(windows);
+    }
+    {
+        Scenario windows{"chaos", 5, {}};
+        windows.script.windows = [](double t, const Pet& p) { return desk(p, t, true); };
+        for (double t = 20; t < 300; t += 45) windows.script.commands.push_back({t, [](Pet& p) { p.grab(); }});
+        windows.script.everyFrame = [](Pet& p, double t) {
+            if (p.activity != Activity::held) return;
+            const Rect sc = p.screen;
+            p.drag({sc.minX() + sc.width() * (0.3 + 0.4 * std::fmod(t, 3.0) / 3), sc.minY() + 600}, sc);
+            if (std::fmod(t - 20, 45.0) > 2) p.release();
+        };
+        all.push_back(windows);
     }
     {
         // Windows to land on: a drop catches their edges and the pet lives up there.
