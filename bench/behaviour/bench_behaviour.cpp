@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <string>
 
 #include "behaviour/pet_show.h"
 #include "sim/frame_driver.h"
@@ -12,11 +13,12 @@
 namespace quillbox::sim {
 namespace {
 
-Scenario pointerScenario() {
+Scenario scenarioNamed(const std::string& name) {
     for (Scenario& s : scenarios())
-        if (s.name == "pointer") return s;
+        if (s.name == name) return s;
     return {};
 }
+Scenario pointerScenario() { return scenarioNamed("pointer"); }
 
 // The tick alone: a driver runs the pet to a point in its life, the timed loop then
 // repeats the pet's own frame from copies of that moment.
@@ -50,6 +52,17 @@ void TenMinutes(benchmark::State& state) {
     }
 }
 BENCHMARK(TenMinutes)->Unit(benchmark::kMillisecond);
+
+// The same among a desk of windows in motion: window samples, excursions and climbs.
+void TenMinutesAmongWindows(benchmark::State& state) {
+    const Scenario scenario = scenarioNamed("chaos");
+    for (auto _ : state) {
+        FrameDriver driver(makeSimPet(7, Rect(100, 40, 1920, 1040), 0.8), scenario.script, Step{1.0 / 60});
+        while (driver.time < 600) driver.frame();
+        benchmark::DoNotOptimize(driver.pet.center);
+    }
+}
+BENCHMARK(TenMinutesAmongWindows)->Unit(benchmark::kMillisecond);
 
 void ShowLive(benchmark::State& state) {
     FrameDriver driver(makeSimPet(7, Rect(100, 40, 1920, 1040), 0.8), pointerScenario().script, Step{1.0 / 60});

@@ -430,6 +430,35 @@ TEST(PetOnItsOwn, RunBackNeedsRoom) {
     }
 }
 
+TEST(PetOnItsOwn, ExcursionTakesOffOnlyFromItsSpot) {
+    for (const double off : {0.5, 0.6}) {
+        Pet pet = makePet();
+        wakeUp(pet);
+        const double s = pet.scale;
+        const Ledge target{7, Rect(500, 40, 500, 300), 0.5};
+        pet.windows = {target};
+        pet.center.x = 600 + off;
+        Excursion trip;
+        trip.edge = Footing::dock;
+        trip.target = target;
+        trip.landing = Footing::lower;
+        trip.start = 600;
+        trip.end = {700, pet.height(Footing::lower, target)};
+        trip.arc = 30 * s;
+        trip.ready = pet.pose.t;
+        pet.excursion = trip;
+        pet.tick(kFrame, kAway, false);
+        if (off == 0.5) {
+            ASSERT_TRUE(pet.flight) << "launches with x snapped to the spot";
+            EXPECT_EQ(pet.flight->origin.x, 600);
+            EXPECT_TRUE(pet.flight->kind.is<LeapKind::Crossing>());
+        } else {
+            EXPECT_FALSE(pet.flight) << "the spot was missed";
+            EXPECT_FALSE(pet.excursion);
+        }
+    }
+}
+
 TEST(PetOnItsOwn, LowBatteryAbandonsAPlannedExcursion) {
     Pet pet = makePet();
     wakeUp(pet);
