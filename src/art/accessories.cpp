@@ -50,8 +50,9 @@ void Art::shirt(const PetSkin::Accessory& acc, const PetSkin& skin, const Rig& r
     const int trim = acc.accent ? *acc.accent : PetSkin::contrast(acc.color);
 
     local(cx, upper + 0.48 * hs, rot, w / 50, hs / 60, [&] {
+        // A fully visible piece composites exactly as drawn: it needs no layer.
         g.setAlpha(b);
-        g.beginTransparencyLayer();
+        if (b < 1) g.beginTransparencyLayer();
         const Line shape = Line(-33, -30)
                                .c(-44, -27, -52, -14, -54, -4)
                                .q(-53, 0, -47, 1)
@@ -71,7 +72,7 @@ void Art::shirt(const PetSkin::Accessory& acc, const PetSkin& skin, const Rig& r
         stroke(Line(-45, 19).q(0, 31, 45, 19), trim, 2.4);
         stroke(Line(-51, -6).l(-44, -3), trim, 2.8);
         stroke(Line(51, -6).l(44, -3), trim, 2.8);
-        g.endTransparencyLayer();
+        if (b < 1) g.endTransparencyLayer();
     });
 }
 
@@ -94,7 +95,7 @@ void Art::neckwear(const PetSkin::Accessory& acc, const PetSkin& skin, const Rig
 
     local(x, y, 0.67 * p.turn * view.side * low + rot, grow, grow, [&] {
         g.setAlpha(vis);
-        g.beginTransparencyLayer();
+        if (vis < 1) g.beginTransparencyLayer();
         if (bow) {
             for (const double sx : {-1.0, 1.0}) {
                 local(0, 0, 0, sx, 1, [&] {
@@ -122,7 +123,7 @@ void Art::neckwear(const PetSkin::Accessory& acc, const PetSkin& skin, const Rig
                 oval(-1.5, 7.6, 1, 1, kTagHighlight);
             }
         }
-        g.endTransparencyLayer();
+        if (vis < 1) g.endTransparencyLayer();
     });
 }
 

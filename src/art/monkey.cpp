@@ -84,8 +84,9 @@ void Art::monkeyFeatures(const PetSkin& skin, const Pose& p, int faceColor, doub
     const int line = PetSkin::contrast(faceColor);
     const int nose = skin.nose ? *skin.nose : line;
     CanvasSave saved(g);
-    g.setAlpha(1 - ease((headBack - 0.42) / 0.58));
-    g.beginTransparencyLayer();
+    const double alpha = 1 - ease((headBack - 0.42) / 0.58);
+    g.setAlpha(alpha);
+    if (alpha < 1) g.beginTransparencyLayer();  // fully shown, the face composites as drawn
     fill(faceMask(), faceColor);
     local(-15, -1 - 0.9 * yaw, 0, skin.eyeScale, skin.eyeScale, [&] { monkeyEye(skin, p, -1, open, gaze, yaw, line); });
     local(-2.25, 9, -0.42, 1, 1, [&] { oval(0, 0, 1.05, 1.65, nose); });
@@ -93,7 +94,7 @@ void Art::monkeyFeatures(const PetSkin& skin, const Pose& p, int faceColor, doub
     local(2.25, 9, 0.42, 1, 1, [&] { oval(0, 0, 1.05, 1.65, nose); });
     const double a = 1 - std::max(p.nap, 0.6 * p.closed);
     stroke(Line(-7, 17).q(4, 18 + a, 10, 17 - 4.8 * a), line, 1.95);
-    g.endTransparencyLayer();
+    if (alpha < 1) g.endTransparencyLayer();
 }
 
 void Art::monkeyHead(const PetSkin& skin, const Pose& p, double l, double h, double headBack) const {
