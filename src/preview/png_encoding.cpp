@@ -12,11 +12,23 @@ namespace quillbox {
 namespace {
 constexpr int dotsPerMeter72dpi = 2835;
 constexpr const char* encodingFailure = "无法把预览图编码为 PNG 图片。";
+
+bool isOpaque(const QImage& image) {
+    if (!image.hasAlphaChannel()) return true;
+    const QImage argb = image.convertToFormat(QImage::Format_ARGB32);
+    for (int y = 0; y < argb.height(); ++y) {
+        const QRgb* line = reinterpret_cast<const QRgb*>(argb.constScanLine(y));
+        for (int x = 0; x < argb.width(); ++x)
+            if (qAlpha(line[x]) != 255) return false;
+    }
+    return true;
+}
 }  // namespace
 
 std::string encodePng(const QImage& image) {
     if (image.isNull()) throw PreviewError(encodingFailure);
-    QImage copy = image;  // shares the pixels; only the resolution fields differ
+    // An opaque bitmap is written without its alpha channel: the same pixels, a smaller file.
+    QImage copy = isOpaque(image) ? image.convertToFormat(QImage::Format_RGB32) : image;
     copy.setDotsPerMeterX(dotsPerMeter72dpi);
     copy.setDotsPerMeterY(dotsPerMeter72dpi);
 

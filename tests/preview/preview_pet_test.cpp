@@ -39,6 +39,19 @@ TEST(PngEncoding, KeepsThePixelsAndIsRepeatable) {
     EXPECT_EQ(decoded.pixel(0, 0), qRgba(0xFF, 0xEF, 0xDA, 0xFF));
 }
 
+TEST(PngEncoding, KeepsTranslucentPixels) {
+    QImage image(2, 1, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    image.setPixel(1, 0, qRgba(0x40, 0, 0, 0x80));  // premultiplied
+    const std::string bytes = encodePng(image);
+    QImage decoded;
+    ASSERT_TRUE(decoded.loadFromData(reinterpret_cast<const uchar*>(bytes.data()),
+                                     static_cast<int>(bytes.size()), "png"));
+    ASSERT_TRUE(decoded.hasAlphaChannel());
+    EXPECT_EQ(qAlpha(decoded.pixel(0, 0)), 0);
+    EXPECT_EQ(qAlpha(decoded.pixel(1, 0)), 0x80);
+}
+
 TEST(PngEncoding, AnEmptyImageIsAnError) {
     EXPECT_THROW(encodePng(QImage()), PreviewError);
 }
