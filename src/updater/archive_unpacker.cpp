@@ -12,36 +12,13 @@
 #include <vector>
 
 #include "updater/free_updater.h"
+#include "updater/unique_fd.h"
 
 namespace quillbox {
 
 namespace {
 
 [[noreturn]] void refuse() { throw FreeUpdater::Error(FreeUpdater::Failure::badApp); }
-
-// A descriptor closed on every way out.
-class Fd {
-public:
-    explicit Fd(int fd = -1) : m_fd(fd) {}
-    ~Fd() { reset(); }
-    Fd(Fd&& other) noexcept : m_fd(other.m_fd) { other.m_fd = -1; }
-    Fd& operator=(Fd&& other) noexcept {
-        if (this != &other) {
-            reset();
-            m_fd = other.m_fd;
-            other.m_fd = -1;
-        }
-        return *this;
-    }
-    [[nodiscard]] int get() const { return m_fd; }
-    void reset() {
-        if (m_fd >= 0) close(m_fd);
-        m_fd = -1;
-    }
-
-private:
-    int m_fd;
-};
 
 std::vector<std::string_view> components(std::string_view name) {
     std::vector<std::string_view> parts;
@@ -58,10 +35,10 @@ std::vector<std::string_view> components(std::string_view name) {
 
 // Opens (making it first when needed) the directory `name` inside `parent`. Our own
 // unpacking makes no links, and O_NOFOLLOW refuses any that appeared from elsewhere.
-Fd openDirectory(int parent, std::string_view name) {
+UniqueFd openDirectory(int parent, std::string_view name) {
     const std::string component(name);
     if (mkdirat(parent, component.c_str(), 0700) != 0 && errno != EEXIST) refuse();
-    Fd fd(openat(parent, component.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+    UniqueFd fd(openat(parent, component.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
     if (fd.get() < 0) refuse();
     if (fchmod(fd.get(), 0755) != 0) refuse();
     return fd;
@@ -90,7 +67,7 @@ bool isAcceptableEntryName(std::string_view name, std::string_view top) {
 void unpackArchive(const std::string& archivePath, const std::string& target, std::string_view top,
                    const UnpackLimits& limits, const std::atomic<bool>* cancelled) {
     if (mkdir(target.c_str(), 0700) != 0) refuse();
-    Fd root(open(target.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+    UniqueFd root(open(target.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
     if (root.get() < 0) refuse();
 
     std::unique_ptr<archive, ReaderDeleter> reader(archive_read_new());
@@ -125,7 +102,7 @@ void unpackArchive(const std::string& archivePath, const std::string& target, st
         if (name.back() == '/') name.remove_suffix(1);
         const auto parts = components(name);
         // Every directory on the way is opened below the last, never by a path.
-        Fd parent(dup(root.get()));
+        UniqueFd parent(dup(root.get()));
         if (parent.get() < 0) refuse();
         const std::size_t directories = directory ? parts.size() : parts.size() - 1;
         for (std::size_t i = 0; i < directories; ++i) parent = openDirectory(parent.get(), parts[i]);
@@ -137,7 +114,7 @@ void unpackArchive(const std::string& archivePath, const std::string& target, st
         if (declared > limits.totalBytes - total) refuse();
         const std::string fileName(parts.back());
         const bool executable = (archive_entry_perm(entry) & S_IXUSR) != 0;
-        Fd file(openat(parent.get(), fileName.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600));
+        UniqueFd file(openat(parent.get(), fileName.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600));
         if (file.get() < 0) refuse();  // a second entry of one name lands here too
         std::int64_t written = 0;
         for (;;) {

@@ -15,6 +15,7 @@
 
 #include "updater/base64.h"
 #include "updater/free_updater.h"
+#include "updater/unique_fd.h"
 
 namespace quillbox {
 
@@ -34,27 +35,8 @@ struct Tree {
     std::map<std::string, Found> files;
 };
 
-class Fd {
-public:
-    explicit Fd(int fd) : m_fd(fd) {}
-    ~Fd() {
-        if (m_fd >= 0) close(m_fd);
-    }
-    Fd(const Fd&) = delete;
-    Fd& operator=(const Fd&) = delete;
-    [[nodiscard]] int get() const { return m_fd; }
-    int release() {
-        const int fd = m_fd;
-        m_fd = -1;
-        return fd;
-    }
-
-private:
-    int m_fd;
-};
-
 void walk(int dirFd, const std::string& prefix, Tree& tree) {
-    Fd own(dup(dirFd));
+    UniqueFd own(dup(dirFd));
     if (own.get() < 0) refuse();
     DIR* dir = fdopendir(own.get());
     if (!dir) refuse();
@@ -72,7 +54,7 @@ void walk(int dirFd, const std::string& prefix, Tree& tree) {
         if (S_ISDIR(st.st_mode)) {
             if ((st.st_mode & 07777) != 0755) refuse();
             tree.dirs.insert(path);
-            Fd child(openat(dirFd, name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+            UniqueFd child(openat(dirFd, name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
             if (child.get() < 0) refuse();
             walk(child.get(), path, tree);
         } else if (S_ISREG(st.st_mode)) {
@@ -84,7 +66,7 @@ void walk(int dirFd, const std::string& prefix, Tree& tree) {
 }
 
 std::string readAll(int dirFd, const std::string& path, std::size_t limit) {
-    Fd fd(openat(dirFd, path.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC));
+    UniqueFd fd(openat(dirFd, path.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC));
     if (fd.get() < 0) refuse();
     std::string bytes;
     char buffer[65536];
@@ -102,7 +84,7 @@ std::string readAll(int dirFd, const std::string& path, std::size_t limit) {
 }
 
 std::string hashFile(int dirFd, const std::string& path) {
-    Fd fd(openat(dirFd, path.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC));
+    UniqueFd fd(openat(dirFd, path.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC));
     if (fd.get() < 0) refuse();
     crypto_hash_sha256_state state;
     crypto_hash_sha256_init(&state);
@@ -131,7 +113,7 @@ std::array<unsigned char, 4> elfKind(const std::string& header) {
 }
 
 std::string head(int dirFd, const std::string& path, std::size_t bytes, bool followLink = false) {
-    Fd fd(openat(dirFd, path.c_str(), O_RDONLY | O_CLOEXEC | (followLink ? 0 : O_NOFOLLOW)));
+    UniqueFd fd(openat(dirFd, path.c_str(), O_RDONLY | O_CLOEXEC | (followLink ? 0 : O_NOFOLLOW)));
     if (fd.get() < 0) refuse();
     std::string text(bytes, '\0');
     const ssize_t n = pread(fd.get(), text.data(), bytes, 0);
@@ -168,7 +150,7 @@ std::string sha256Hex(std::string_view bytes) {
 
 void verifySeal(const std::string& bundle, std::string_view executable) {
     initSodium();
-    Fd root(open(bundle.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+    UniqueFd root(open(bundle.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
     if (root.get() < 0) refuse();
     struct stat rootStat {};
     if (fstat(root.get(), &rootStat) != 0 || (rootStat.st_mode & 07777) != 0755) refuse();

@@ -1,9 +1,7 @@
 // A main loop with a virtual clock: tasks run when the test advances time, in the order
-// they fall due. Tasks posted from other threads are taken in by `pump`.
+// they fall due.
 #pragma once
 
-#include <chrono>
-#include <condition_variable>
 #include <functional>
 #include <map>
 #include <mutex>
@@ -20,7 +18,6 @@ public:
         std::lock_guard lock(m_mutex);
         m_delays.push_back(seconds);
         m_tasks.emplace(std::make_pair(m_now + seconds, m_sequence++), std::move(task));
-        m_posted.notify_all();
     }
 
     // Runs every task due up to now + seconds, then leaves the clock there.
@@ -42,24 +39,6 @@ public:
         m_now = target;
     }
 
-    // Waits (in real time, up to `limit`) until `done` holds, running tasks due now as
-    // they arrive from other threads. Virtual time does not move.
-    bool pump(const std::function<bool()>& done, std::chrono::milliseconds limit = std::chrono::seconds(20)) {
-        const auto deadline = std::chrono::steady_clock::now() + limit;
-        while (!done()) {
-            advance(0);
-            if (done()) return true;
-            std::unique_lock lock(m_mutex);
-            if (m_posted.wait_until(lock, deadline, [&] {
-                    return !m_tasks.empty() && m_tasks.begin()->first.first <= m_now;
-                })) {
-                continue;
-            }
-            return done();
-        }
-        return true;
-    }
-
     [[nodiscard]] double now() const {
         std::lock_guard lock(m_mutex);
         return m_now;
@@ -72,7 +51,6 @@ public:
 
 private:
     mutable std::mutex m_mutex;
-    std::condition_variable m_posted;
     double m_now = 0;
     long m_sequence = 0;
     std::map<std::pair<double, long>, std::function<void()>> m_tasks;

@@ -509,3 +509,32 @@ TEST_F(ArchiveFetch, ASignedArchiveUnderAnotherSizeFailsInFetchAndInVerify) {
 
 }  // namespace
 }  // namespace quillbox
+
+namespace quillbox {
+namespace {
+
+// An independent implementation's signature must verify: catches a prehashed or attached
+// signature scheme, or a key read the wrong way round.
+TEST(Verify, AcceptsASignatureMadeByOpenSsl) {
+    TempDir dir;
+    const Package p = goodPackage();
+    testing::writeFile(dir / "archive.zip", p.archive);
+    const std::string script = "cd '" + dir.path() +
+                               "' && openssl genpkey -algorithm ed25519 -out key.pem 2>/dev/null"
+                               " && openssl pkey -in key.pem -pubout -outform DER -out pub.der 2>/dev/null"
+                               " && openssl pkeyutl -sign -rawin -inkey key.pem -in archive.zip -out sig.bin 2>/dev/null";
+    ASSERT_EQ(std::system(script.c_str()), 0);
+    const std::string der = testing::readFile(dir / "pub.der");
+    const std::string sig = testing::readFile(dir / "sig.bin");
+    ASSERT_EQ(sig.size(), 64u);
+    const std::string raw = der.substr(der.size() - 32);  // the key is the DER's last 32 bytes
+    const std::string key = encodeBase64(std::vector<unsigned char>(raw.begin(), raw.end()));
+    MacRelease release = p.release;
+    release.signature = encodeBase64(std::vector<unsigned char>(sig.begin(), sig.end()));
+    EXPECT_EQ(outcome([&] { FreeUpdater::verify(p.bytes(), release, key); }), "ok");
+    release.signature = p.release.signature;
+    EXPECT_EQ(outcome([&] { FreeUpdater::verify(p.bytes(), release, key); }), "badSignature");
+}
+
+}  // namespace
+}  // namespace quillbox
