@@ -8,7 +8,10 @@
 //
 // The operations live in several sources by topic: pet.cpp (creation, geometry, covers,
 // the drop), pet_commands.cpp, pet_pointer.cpp, pet_overhead.cpp, pet_toys.cpp,
-// pet_stimuli.cpp, pet_solo.cpp, and pet_navigation.cpp for the moves among windows.
+// pet_stimuli.cpp, pet_solo.cpp, and for the moves among windows pet_navigation.cpp
+// (leaps, boarding, climbing, readiness), pet_window_follow.cpp (following the own window),
+// pet_jumps.cpp and pet_excursion_planning.cpp (trips of its own), pet_window_calls.cpp and
+// pet_pursuit.cpp (invitations and window calls); route search is navigation's Terrain.
 #pragma once
 
 #include <cstdint>
@@ -327,6 +330,25 @@ struct Pet {
     [[nodiscard]] bool readyForSoloAction() const;
     void pursueWindow();
     void replayCue();
+
+    // ---- Invitations and window calls --------------------------------------------------
+    // A double-click at p (global): the pet chases the window there, walks toward p or
+    // remembers the invitation. The control is a shelf frame in global points, or none.
+    void comeHere(Point p, bool continuing, std::optional<Rect> control);
+    // Starts or renews a window call to p inside w; true when the pet took up or kept it.
+    bool chaseWindow(Point p, const Ledge& w, bool continuing);
+    // Whether p repeats the aim of the current call to w, or of a scouting paused for it.
+    [[nodiscard]] bool continuesRoute(Point p, const Ledge& w) const;
+    // Whether p repeats a spot the pet is inspecting, or one it recently missed, in w.
+    [[nodiscard]] bool repeatsProbe(Point p, const Ledge& w) const;
+    // The walk credit of an invitation at p; records it for streaks of quick repetitions.
+    double invitationCredit(Point p, std::optional<std::uint32_t> window, bool continuing);
+    // A walk toward x limited by the credit (216 s without one), which may end in boarding
+    // or climbing the window, stepping onto the control or reaching the top edge.
+    void lure(double x, std::optional<Ledge> window, std::optional<Rect> control, bool continuing,
+              std::optional<double> credit, bool toTop);
+    // Up to the top edge of the pet's own window.
+    void climb(std::optional<Ledge> window);
     void startReach(Point point);
     [[nodiscard]] std::optional<Point> climbTarget(const Ledge& ledge) const;
     void beginClimb(const Ledge& ledge, bool entry);
@@ -397,6 +419,8 @@ private:
     // Following the own window: the motion estimate of a move by dx at clock t, giving the
     // fling speed when the move shakes the pet off; the watch for a sliding neighbour.
     std::optional<double> followMotion(double dx, double t);
+    bool takeWindowStep(WindowCall& call, const Ledge& source, const Ledge& target, Point aim);
+    void walkToTakeoff(double x, WindowCall& call);
     bool excursionFromDock();
     bool excursionFromWindow(ClosedRange solo);
     bool watchNeighbors(const std::vector<Ledge>& list, const std::vector<Ledge>& old, const Ledge& oldOwn);

@@ -358,7 +358,8 @@ TEST(PetReactions, PendingReactionWaitsForSpinsReachesAndWalls) {
     EXPECT_TRUE(blocked([](Pet& p) { p.turnAt = p.pose.t; }));
     EXPECT_TRUE(blocked([](Pet& p) { p.tease.started = p.pose.t; }));
     EXPECT_TRUE(blocked([](Pet& p) { p.climbDelay = 1; }));
-    EXPECT_TRUE(blocked([](Pet& p) { p.buffered = Cue{}; }));
+    // A cue for a window the pet is not on is dropped without a walk (a walk would stop the pet).
+    EXPECT_TRUE(blocked([](Pet& p) { p.buffered = Cue{99u, Point{}, std::nullopt, 0}; }));
     EXPECT_TRUE(blocked([](Pet& p) { p.hunt = Hunt{}; }));
 }
 
