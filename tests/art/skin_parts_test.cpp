@@ -5,10 +5,12 @@
 
 #include "art/art.h"
 #include "art/fitted_head.h"
+#include "art/plume.h"
 #include "art/raster.h"
 #include "model/pet_skin.h"
 #include "pixels.h"
 #include "rig/pose.h"
+#include "model/math.h"
 #include "rig/rig.h"
 
 using namespace quillbox;
@@ -127,4 +129,49 @@ TEST(Earrings, FromBehindTheLeftEarringHangsOnTheRightHandEar) {
         EXPECT_NEAR(alphaAt(raster, static_cast<int>(100 + l.x), static_cast<int>(98 + l.y)), c.leftAlpha, 3) << c.back;
         EXPECT_NEAR(alphaAt(raster, static_cast<int>(100 + r.x), static_cast<int>(98 + r.y)), c.rightAlpha, 3) << c.back;
     }
+}
+
+TEST(CustomTail, ShapeByStyleAndKind) {
+    const Pose side{.t = 0.4, .stride = 1.1, .walk = 1, .turn = -1};
+    const Pose front{.turn = 0};
+    struct Case {
+        PetSkin::Species species;
+        const char* style;
+        const Pose* pose;
+        std::size_t paths;
+    };
+    const Case cases[] = {
+        {PetSkin::Species::cat, "long", &front, 1},     // a cat always has its tail
+        {PetSkin::Species::cat, "curl", &side, 2},      // stem and tuft in profile
+        {PetSkin::Species::cat, "curl", &front, 0},     // no profile: no curl tail
+        {PetSkin::Species::dog, "long", &front, 0},     // a dog facing the viewer: none at all
+        {PetSkin::Species::dog, "short", &side, 1},
+        {PetSkin::Species::monkey, "curl", &front, 1},  // the monkey's own tail
+        {PetSkin::Species::monkey, "long", &side, 1},
+    };
+    for (const Case& c : cases) {
+        PetSkin skin = plainCat();
+        skin.species = c.species;
+        skin.tailStyle = c.style;
+        const Rig rig(*c.pose, &skin);
+        EXPECT_EQ(Art::customTail(skin, rig, Plume(rig)).size(), c.paths) << c.style << static_cast<int>(c.species);
+    }
+}
+
+TEST(CustomTail, ShortTailIsTheLongOneShortenedTowardItsRoot) {
+    PetSkin skin = plainCat();
+    const Rig rig(Pose{.t = 0.4, .stride = 1.1, .walk = 1, .turn = -1}, &skin);
+    const auto& tau = rig.form.tail;
+    const std::vector<Path> longTail = Art::customTail(skin, rig, Plume(rig));
+    skin.tailStyle = "short";
+    const std::vector<Path> shortTail = Art::customTail(skin, rig, Plume(rig));
+    ASSERT_EQ(longTail.size(), 1u);
+    ASSERT_EQ(shortTail.size(), 1u);
+    const Point end = tau[0] + (tau[3] - tau[0]) * 0.41;
+    EXPECT_TRUE(shortTail[0].contains(end));
+    EXPECT_TRUE(longTail[0].contains(tau[3]));
+    EXPECT_FALSE(shortTail[0].contains(tau[3]));
+    // The same 13.6 width with a round cap: the root end reaches 6.8 behind tau0 either way.
+    EXPECT_TRUE(shortTail[0].contains(tau[0] - unit(tau[1] - tau[0]) * 6.5));
+    EXPECT_FALSE(shortTail[0].contains(tau[0] - unit(tau[1] - tau[0]) * 7.1));
 }

@@ -75,6 +75,8 @@ TEST(SkinRender, WhatIsOutOfViewLeavesThePictureAlone) {
          [](PetSkin& s) { s.accessories.push_back(Accessory{"earring", 0xF2C14E, {}, 1, "right", Views{"back"}}); }},
         {"back-only bow tie from the side", kSide,
          [](PetSkin& s) { s.accessories.push_back(Accessory{"bowtie", 0xF2C14E, {}, 1, "both", Views{"back"}}); }},
+        {"paws the colour of the coat", kSide, [](PetSkin& s) { s.paws = s.coat; }},
+        {"chest bib from behind", kBack, [](PetSkin& s) { s.chest = 0xFFFFFF; }},
         {"bow tie without views from behind", kBack,
          [](PetSkin& s) { s.accessories.push_back(Accessory{"bowtie", 0xF2C14E, {}, 1, "both", std::nullopt}); }},
     };
