@@ -31,7 +31,9 @@ public:
             std::function<void()> task;
             {
                 std::unique_lock lock(m_mutex);
-                const auto wake = m_tasks.empty() ? deadline : std::min(deadline, m_tasks.begin()->first.first);
+                // Wake now and then as well: `done` may watch something other than tasks.
+                auto wake = std::min(deadline, Clock::now() + std::chrono::milliseconds(20));
+                if (!m_tasks.empty()) wake = std::min(wake, m_tasks.begin()->first.first);
                 if (m_tasks.empty() || m_tasks.begin()->first.first > Clock::now()) {
                     m_changed.wait_until(lock, wake);
                 }

@@ -357,3 +357,31 @@ TEST(UpdateOffer, ASuccessfulUpdateLaunchesTheNewBuildAndTerminates) {
 
 }  // namespace
 }  // namespace quillbox
+
+namespace quillbox {
+namespace {
+
+// Quitting while the archive downloads: the worker is cancelled and joined at once, and
+// no work directory is left behind.
+TEST(UpdateOffer, QuittingDuringTheDownloadStopsTheWorker) {
+    testing::UpdateServer server;
+    InstallRig rig(server);
+    server.route(archivePath, {.body = rig.package.archive, .stall = 10, .stallAfter = 100});
+    auto installer = std::make_unique<UpdateInstaller>(rig.env);
+    rig.ui->answers = {0};
+    bool finished = false;
+    installer->offer(rig.package.release, 41, "1.0", [&](bool) { finished = true; });
+    ASSERT_EQ(rig.ui->progressShown, 1);
+    ASSERT_TRUE(rig.loop->runUntil([&] { return rig.archiveRequested(); }, std::chrono::seconds(5)));
+    EXPECT_EQ(rig.workDirs().size(), 1u);
+    const auto start = std::chrono::steady_clock::now();
+    installer.reset();
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(3));
+    rig.loop->runUntil([] { return false; }, std::chrono::milliseconds(100));
+    EXPECT_FALSE(finished);
+    EXPECT_TRUE(rig.workDirs().empty());
+    EXPECT_EQ(rig.installedBuild(), "41");
+}
+
+}  // namespace
+}  // namespace quillbox
