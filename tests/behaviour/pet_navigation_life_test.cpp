@@ -1,0 +1,69 @@
+// The moves among windows in whole frames, driven as the desktop drives the pet: a call
+// into a window it has to board, climb and leap to, following that window as it moves,
+// and the drop when it closes.
+#include <gtest/gtest.h>
+
+#include <functional>
+
+#include "sim/frame_driver.h"
+#include "sim/scenarios.h"
+
+namespace quillbox::sim {
+namespace {
+
+const Rect kScreen(0, 0, 1440, 875);
+const Ledge kTarget{21, Rect(250, 250, 560, 400)};   // too high above the Dock to board
+const Ledge kStep{22, Rect(850, 60, 350, 250)};      // boardable where the pet starts; a leap from its top
+
+// Runs frames until the predicate holds or the time limit passes; the time it held, if it did.
+std::optional<double> runUntil(FrameDriver& driver, double limit, const std::function<bool(const Pet&)>& done) {
+    while (driver.time < limit) {
+        driver.frame();
+        if (done(driver.pet)) return driver.time;
+    }
+    return std::nullopt;
+}
+
+TEST(PetNavigationLife, ACallLeadsOverAnotherWindow) {
+    for (const std::uint64_t seed : {3u, 17u, 40u}) {
+        SCOPED_TRACE(seed);
+        Script script;
+        double shift = 0;   // the target moves once the pet is on it
+        bool closed = false;
+        script.windows = [&](double, const Pet&) {
+            std::vector<Ledge> list;
+            if (!closed) list.push_back(Ledge{kTarget.id, kTarget.frame.offsetBy(shift, 0), kTarget.fraction});
+            list.push_back(kStep);
+            return list;
+        };
+        const Point aim{600, 450};
+        script.commands.push_back({3, [aim](Pet& p) { p.comeHere(aim, false, std::nullopt); }});
+        FrameDriver driver(makeSimPet(seed, kScreen, 0.8), script);
+        bool boarded = false, climbed = false;
+        const auto arrived = runUntil(driver, 40, [&](const Pet& p) {
+            boarded = boarded || (p.focus && p.focus->id == kStep.id && p.footing == Footing::lower);
+            climbed = climbed || (p.focus && p.focus->id == kStep.id && p.footing == Footing::upper);
+            return p.focus && p.focus->id == kTarget.id && p.footing == Footing::lower && !p.pursuit && !p.goal;
+        });
+        ASSERT_TRUE(arrived) << "the pet reaches the target's bottom edge";
+        EXPECT_TRUE(boarded && climbed) << "by way of the step window's edges";
+        EXPECT_LT(std::fabs(driver.pet.center.x - aim.x), 216 * 0.8);
+
+        // The window moves: the pet moves with it.
+        const double x = driver.pet.center.x;
+        shift = 60;
+        runUntil(driver, driver.time + 0.5, [](const Pet&) { return false; });
+        ASSERT_TRUE(driver.pet.focus && driver.pet.focus->id == kTarget.id);
+        EXPECT_EQ(driver.pet.footing, Footing::lower);
+        EXPECT_NEAR(driver.pet.center.x - x, 60, 30) << "it may have walked a little on its own";
+
+        // The window closes: the pet is on the Dock soon after.
+        closed = true;
+        const double at = driver.time;
+        const auto down = runUntil(driver, at + 2.5, [](const Pet& p) { return p.footing == Footing::dock; });
+        EXPECT_TRUE(down) << "back on the Dock within 2.5 s";
+    }
+}
+
+}  // namespace
+}  // namespace quillbox::sim
