@@ -4,13 +4,11 @@
 
 #include <vector>
 
+#include "art/art.h"
+#include "art/raster.h"
 #include "play/play_fixture.h"  // tests/ is on the include path
 #include "play/toy_play.h"
 
-#ifdef QUILLBOX_PLAY_ART
-#include "art/art.h"
-#include "art/raster.h"
-#endif
 
 using namespace quillbox;
 
@@ -85,7 +83,6 @@ void BM_PlayPose(benchmark::State& state) {
 }
 BENCHMARK(BM_PlayPose)->DenseRange(0, 2);
 
-#ifdef QUILLBOX_PLAY_ART
 // The toy layer at the large size on the desktop: 498 x 284 units at 1.6 pixels a unit.
 void BM_ToyLayerDraw(benchmark::State& state) {
     const std::vector<Moment>& all = moments(static_cast<int>(state.range(0)));
@@ -101,7 +98,6 @@ void BM_ToyLayerDraw(benchmark::State& state) {
     state.SetLabel(kNames[state.range(0)]);
 }
 BENCHMARK(BM_ToyLayerDraw)->DenseRange(0, 2);
-#endif
 
 }  // namespace
 

@@ -420,6 +420,80 @@ TEST(LeafPlay, ALeafAheadMakesThePetWalkOneBehindNever) {
     }
 }
 
+
+// The actor position: the pet's own x in toy space.
+double actorOf(const ToyPlay& toy, const Pet& pet) { return toy.side * (pet.center.x - toy.foot(pet).x) / pet.scale; }
+
+// A play run on the stage pet for `frames` frames.
+std::pair<Pet, ToyPlay> played(Prop kind, Air air, int frames, Rect screen = testing::kStage) {
+    Pet pet = testing::stagePet(93, 41, screen);
+    ToyPlay toy = testing::startPlay(pet, kind, book(Roll::ball, air, Pace::playful));
+    for (int f = 0; f < frames; ++f) {
+        pet.tick(kFrame, Point{0, 0}, false);
+        toy.tick(kFrame, pet, Model::cat, nullptr, std::nullopt);
+    }
+    return {pet, toy};
+}
+
+TEST(ToyPlayPose, TheRollingToyAndTheBubblesShapeThePoseThemselves) {
+    for (const auto& [kind, air] : {std::pair{Prop::roll, Air::bubbles}, std::pair{Prop::air, Air::bubbles}}) {
+        const auto [pet, toy] = played(kind, air, 150);
+        const PetShow::Frame shown = toy.presentation(pet, Model::dog);
+        const PetShow::Frame own = toy.ball ? toy.ball->presentation(pet, toy.age, actorOf(toy, pet), toy.side)
+                                            : toy.soap->presentation(pet, Model::dog, actorOf(toy, pet), toy.side);
+        EXPECT_EQ(shown.pose, own.pose);
+        EXPECT_EQ(shown.rise, own.rise);
+    }
+}
+
+TEST(ToyPlayPose, BeforeAnyAttackThePetWatchesTheLeafWithTheLivePosesRise) {
+    auto [pet, toy] = played(Prop::air, Air::leaf, 0);
+    const PetShow::Frame live = PetShow::live(pet, Model::cat, std::nullopt);
+    EXPECT_EQ(toy.presentation(pet, Model::cat).pose, live.pose) << "the shaping weighs nothing at age 0";
+    for (const double side : {1.0, -1.0}) {
+        ToyPlay t = toy;
+        t.side = side;
+        t.age = 4;
+        t.position = {actorOf(t, pet) + 150, 60};
+        const PetShow::Frame shown = t.presentation(pet, Model::cat);
+        EXPECT_EQ(shown.rise, live.rise);
+        EXPECT_NEAR(shown.pose.yaw, mix(live.pose.yaw, side * 0.7, 0.72), 1e-12) << "looking toward the leaf";
+        EXPECT_GT(shown.pose.gaze.x * side, 0);
+    }
+}
+
+TEST(ToyPlayPose, AHighLeapIsTheCatchClipFacingThePlay) {
+    auto [pet, toy] = played(Prop::air, Air::leaf, 100);
+    toy.side = -1;
+    for (const double A : {0.5, 2.0}) {
+        ToyPlay t = toy;
+        t.attack = t.age - A;
+        const PetShow::Frame shown = t.presentation(pet, Model::cat);
+        const PetShow::Frame clip = PetShow::live(pet, Model::cat, 1.45 * A);
+        EXPECT_EQ(shown.rise, clip.rise);
+        EXPECT_EQ(shown.pose.side, -1);
+        EXPECT_EQ(shown.pose.yaw, -clip.pose.yaw) << "mirrored, and no look shaping before 2.84 s";
+        EXPECT_EQ(shown.pose.gaze.x, -clip.pose.gaze.x);
+    }
+}
+
+TEST(ToyPlayPose, UnderALowCeilingThePetSwipesInsteadOfLeaping) {
+    auto [pet, toy] = played(Prop::air, Air::leaf, 100, Rect(0, 0, 1300, 140));
+    const PetShow::Frame live = PetShow::live(pet, Model::cat, std::nullopt);
+    struct Case {
+        double A;
+        bool reaching;
+    };
+    for (const Case& c : {Case{0.05, false}, Case{0.4, true}, Case{0.75, false}}) {
+        ToyPlay t = toy;
+        t.attack = t.age - c.A;
+        const PetShow::Frame shown = t.presentation(pet, Model::cat);
+        EXPECT_EQ(shown.rise, live.rise) << "no catch clip";
+        EXPECT_EQ(shown.pose.testPaw > 0.5, c.reaching) << c.A;
+        EXPECT_EQ(shown.pose.side, t.side);
+    }
+}
+
 TEST(MealCenter, ALiftedBananaFollowsThePaws) {
     Pet pet = testing::makePet(3, testing::kScreen, 1);
     pet.center = {500, 80};
