@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "art/art.h"
+#include "art/fitted_head.h"
 #include "art/line.h"
 #include "art/pet_view_weights.h"
 #include "model/math.h"
@@ -24,6 +25,14 @@ void enterToeFrame(Canvas& g, const Leg& leg) {
 }
 
 }  // namespace
+
+bool nearby(const Rect& a, const Rect& b) {
+    // A margin of 2 points covers the stroke's half-width and the antialiased pixels at the
+    // edges of clips and shapes at every bitmap scale the pet is drawn at.
+    constexpr double margin = 2;
+    return a.minX() - margin <= b.maxX() && b.minX() - margin <= a.maxX() && a.minY() - margin <= b.maxY() &&
+           b.minY() - margin <= a.maxY();
+}
 
 void Art::wristPaint(const PetSkin& skin, const Leg& leg, const Path& limb, const Path& over) const {
     const double tw = toeWidth(leg), th = toeHeight(leg);
@@ -45,14 +54,26 @@ void Art::wristPaint(const PetSkin& skin, const Leg& leg, const Path& limb, cons
     }
     if (!socks || skin.species == PetSkin::Species::monkey) return;
     // The limb's own outline shows only across the top of the sock, where it lies over `over`.
-    if (!limb.bounds().intersects(over.bounds())) return;
-    CanvasSave saved(g);
-    g.clip(over);
     const Point a = toeAxis(leg);
     const double theta = std::atan2(a.x, a.y);
+    // Nothing shows unless the limb, `over` and the cuff's rectangle (here as the box of its
+    // corners in the pet cell) all meet.
+    const Rect cuff(-3 - tw, -0.42 * th, 2 * tw + 6, 2 * th);
+    Transform toeFrame;
+    toeFrame.translate(leg.toe.x, leg.toe.y).rotate(-theta);
+    Rect reach = Rect::null();
+    for (const Point corner : {Point{cuff.minX(), cuff.minY()}, Point{cuff.maxX(), cuff.minY()},
+                               Point{cuff.minX(), cuff.maxY()}, Point{cuff.maxX(), cuff.maxY()}}) {
+        const Point q = toeFrame.map(corner);
+        reach = reach.united(Rect(q.x, q.y, 0, 0));
+    }
+    const Rect overBox = over.bounds(), limbBox = limb.bounds();
+    if (!nearby(limbBox, overBox) || !nearby(reach, overBox) || !nearby(reach, limbBox)) return;
+    CanvasSave saved(g);
+    g.clip(over);
     g.translate(leg.toe.x, leg.toe.y);
     g.rotate(-theta);
-    g.clip(Rect(-3 - tw, -0.42 * th, 2 * tw + 6, 2 * th));
+    g.clip(cuff);
     g.rotate(theta);  // back to the pet cell: the limb is stroked where it lies
     g.translate(-leg.toe.x, -leg.toe.y);
     g.setAlpha(0.8);

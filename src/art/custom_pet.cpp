@@ -117,7 +117,7 @@ void Art::customPet(const PetSkin& skin, const Rig& rig, const std::vector<Path>
         if (v <= 0.02) continue;
         if (socks) {
             // The sock shows only where the limb lies over the head.
-            if (!limbs[i].bounds().intersects(fit.outline.bounds())) continue;
+            if (!nearby(limbs[i].bounds(), fit.outline.bounds())) continue;
             CanvasSave saved(g);
             g.clip(fit.outline);
             g.setAlpha(v);

@@ -73,4 +73,8 @@ Rect widenedBox(const Rect& box, Point c, double r, double a);
 
 FittedHead fittedHead(const PetSkin& skin, const Rig& rig);
 
+// Whether two boxes of pet-cell points come within 2 points of each other: when they do not,
+// drawing one clipped to the other leaves every pixel as it was.
+bool nearby(const Rect& a, const Rect& b);
+
 }  // namespace quillbox
