@@ -334,3 +334,37 @@ TEST(PetPursuit, ShelfNearTheAimSettlesUntilTheAttemptsAreSpent) {
     EXPECT_EQ(settles, 16);
     EXPECT_TRUE(pet.missedWindow);
 }
+
+TEST(PetInvitation, LuresThatEndInClimbsAndShelves) {
+    Pet pet = awake();
+    standOn(pet, {kWin}, kWin, Footing::lower, 500);
+    pet.climb(kWin);
+    EXPECT_EQ(pet.destination, Footing::upper);
+    EXPECT_EQ(pet.arrival, Arrival::climb(7));
+    EXPECT_EQ(pet.activity, Activity::roam);
+    EXPECT_EQ(pet.goal->x, 500);
+    Pet elsewhere = awake();
+    standOn(elsewhere, {kWin}, kWin, Footing::lower, 500);
+    elsewhere.climb(Ledge{8, Rect(0, 0, 300, 300)});
+    EXPECT_FALSE(elsewhere.goal) << "only the pet's own window";
+
+    // From the Dock onto a control of a boardable window: board, then climb to the shelf.
+    const Ledge low{3, Rect(300, 40, 600, 400)};
+    const Rect control(500, 200, 200, 20);
+    Pet dock = awake(600);
+    dock.windows = {low};
+    dock.focus = low;
+    dock.comeHere({600, 210}, false, control);
+    EXPECT_EQ(dock.destination, Footing::shelf);
+    EXPECT_EQ(dock.localControl, Rect(200, 160, 200, 20)) << "kept relative to the window";
+    EXPECT_EQ(dock.arrival, Arrival::board(3));
+    EXPECT_FALSE(dock.pursuit) << "a control click never chases";
+
+    // A click outside the control's frame (grown by a point) walks to the x alone.
+    Pet beside = awake(600);
+    beside.windows = {low};
+    beside.focus = low;
+    beside.comeHere({600, 300}, false, control);
+    EXPECT_EQ(beside.destination, Footing::lower);
+    EXPECT_FALSE(beside.localControl);
+}
