@@ -6,6 +6,8 @@
 #include <cmath>
 #include <string>
 
+#include "behaviour/random.h"
+#include "model/math.h"
 #include "play_fixture.h"
 
 namespace quillbox {
@@ -124,6 +126,75 @@ TEST(PlayRun, DifferentSeedsPlayDifferently) {
         return testing::runPlay(pet, toy, Model::cat).toy.ball->position;
     };
     EXPECT_NE(ballTrace(41), ballTrace(42));
+}
+
+
+// Plays on random stages: screens from short to wide, both pet sizes, the pet anywhere on the
+// floor or on a window, every toy and body plan, with and without a wandering pointer. The
+// toy stays finite and inside the play's room, the pet's rise stays under the top of its
+// bounds, and the play ends within its lifetime.
+TEST(PlayRun, RandomStagesKeepThePlayInsideItsRoom) {
+    std::uint64_t stream = 2024;
+    const auto unit = [&] { return lcgDraw(stream); };
+    int played = 0;  // plays that ran for more than two seconds
+    for (int trial = 0; trial < 60; ++trial) {
+        const Rect screen(0, 0, 400 + 1600 * unit(), 140 + 1000 * unit());
+        const double scale = unit() < 0.5 ? 0.56 : 0.8;
+        Pet pet(screen, scale, 1 + static_cast<std::uint64_t>(unit() * 1e9));
+        pet.blinkStream = 5;
+        const ClosedRange floor = pet.floorSpan();
+        pet.center.x = mix(floor.lower, floor.upper, unit());
+        if (unit() < 0.3 && screen.height() > 400) {
+            const double w = 200 + 900 * unit();
+            const Ledge window{7, Rect(pet.center.x - w * unit(), screen.height() * 0.3, w, screen.height() * 0.4)};
+            pet.windows = {window};
+            pet.focus = window;
+            pet.footing = Footing::lower;
+            pet.center.y = pet.height(Footing::lower, window);
+            pet.center.x = clamp(pet.center.x, pet.range().lower, pet.range().upper);
+        }
+        const Toy& toy = kToys[static_cast<std::size_t>(unit() * 5)];
+        const Model model = PetShow::allModels[static_cast<std::size_t>(unit() * 3)];
+        const Pace pace = unit() < 0.5 ? Pace::gentle : Pace::playful;
+        const bool pointer = unit() < 0.5;
+        SCOPED_TRACE("trial " + std::to_string(trial) + " " + toy.name);
+
+        pet.prepareToy(false);
+        ASSERT_TRUE(pet.usingToy);
+        const ToyPlay start(toy.kind, pet, testing::book(toy.roll, toy.air, pace));
+        const double lifetime = start.lifetime();
+        const Point anchor = start.foot(pet);
+        const testing::PlayRun run = testing::runPlay(
+            pet, start, model, nullptr,
+            [&](const Pet& p, const ToyPlay& t, int) {
+                ASSERT_TRUE(finite(p.center));
+                ASSERT_TRUE(finite(t.position));
+                if (t.finished) return;
+                const PetShow::Frame shown = t.presentation(p, model);
+                ASSERT_TRUE(std::isfinite(shown.rise));
+                EXPECT_GE(shown.rise, 0);
+                EXPECT_LE(shown.rise, std::max(0.0, p.bounds().maxY() - p.center.y) + 1e-9);
+                if (t.ball) {
+                    EXPECT_GE(t.ball->position.x, 12);
+                    EXPECT_LE(t.ball->position.x, std::max(12.0, t.limit));
+                    EXPECT_GE(t.ball->position.y, 21);
+                }
+                if (t.soap) {
+                    for (const SoapPlay::Bubble& b : t.soap->bubbles) {
+                        ASSERT_TRUE(finite(b.center));
+                        EXPECT_LE(b.center.x, t.limit);
+                    }
+                }
+            },
+            2000, [&](int f) -> std::optional<Point> {
+                if (!pointer) return std::nullopt;
+                return anchor + Point{std::fmod(7.0 * f, 400 * scale) * start.side, 40 + 30 * std::sin(f / 7.0)};
+            });
+        EXPECT_TRUE(run.toy.finished);
+        EXPECT_LE(run.frames, static_cast<int>(std::ceil(lifetime / testing::kFrame)) + 1);
+        played += run.frames > 120;
+    }
+    EXPECT_GT(played, 40) << "most stages leave room to play";
 }
 
 }  // namespace
