@@ -7,7 +7,9 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <algorithm>
 #include <memory>
+#include <set>
 #include <system_error>
 #include <vector>
 
@@ -64,56 +66,104 @@ bool isAcceptableEntryName(std::string_view name, std::string_view top) {
     return true;
 }
 
-void unpackArchive(const std::string& archivePath, const std::string& target, std::string_view top,
-                   const UnpackLimits& limits, const std::atomic<bool>* cancelled) {
-    if (mkdir(target.c_str(), 0700) != 0) refuse();
-    UniqueFd root(open(target.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
-    if (root.get() < 0) refuse();
+namespace {
 
+std::unique_ptr<archive, ReaderDeleter> openReader(const std::string& archivePath) {
     std::unique_ptr<archive, ReaderDeleter> reader(archive_read_new());
     if (!reader) refuse();
     // The seekable reader takes names, sizes and Unix modes from the central directory;
     // the streaming one would lose the modes, and with them the executable bit.
     archive_read_support_format_zip_seekable(reader.get());
     if (archive_read_open_filename(reader.get(), archivePath.c_str(), 65536) != ARCHIVE_OK) refuse();
+    return reader;
+}
 
+// One entry as the archive declares it, after every check that needs no data.
+struct Declared {
+    std::vector<std::string_view> parts;  // path components, the bundle first
+    bool directory = false;
+    bool executable = false;
+    std::int64_t size = -1;  // -1: not declared
+};
+
+Declared check(archive_entry* entry, std::string_view top) {
+    const char* rawName = archive_entry_pathname(entry);
+    if (!rawName) refuse();
+    std::string_view name(rawName);
+    if (!isAcceptableEntryName(name, top)) refuse();
+    if (archive_entry_is_encrypted(entry)) refuse();
+    if (archive_entry_hardlink(entry) || archive_entry_symlink(entry)) refuse();
+    Declared declared;
+    const auto type = archive_entry_filetype(entry);
+    declared.directory = type == AE_IFDIR;
+    if (!declared.directory && type != AE_IFREG) refuse();
+    if (!declared.directory && name.back() == '/') refuse();
+    if (name.back() == '/') name.remove_suffix(1);
+    declared.parts = components(name);
+    // The bundle itself must be a directory.
+    if (!declared.directory && declared.parts.size() < 2) refuse();
+    declared.executable = (archive_entry_perm(entry) & S_IXUSR) != 0;
+    if (archive_entry_size_is_set(entry)) declared.size = archive_entry_size(entry);
+    if (declared.size < -1) refuse();
+    return declared;
+}
+
+}  // namespace
+
+void unpackArchive(const std::string& archivePath, const std::string& target, std::string_view top,
+                   const UnpackLimits& limits, const std::atomic<bool>* cancelled) {
+    auto stop = [cancelled] {
+        if (cancelled && cancelled->load()) throw std::system_error(ECANCELED, std::generic_category());
+    };
+    // First every entry's header, so that an archive refused for its names, kinds, count
+    // or declared sizes leaves nothing at all on disk.
+    {
+        auto reader = openReader(archivePath);
+        std::size_t entries = 0;
+        std::int64_t total = 0;
+        std::set<std::string, std::less<>> files;
+        for (;;) {
+            stop();
+            archive_entry* entry = nullptr;
+            const int status = archive_read_next_header(reader.get(), &entry);
+            if (status == ARCHIVE_EOF) break;
+            if (status != ARCHIVE_OK) refuse();
+            if (++entries > limits.entries) refuse();
+            const Declared declared = check(entry, top);
+            if (declared.directory) continue;
+            if (!files.insert(archive_entry_pathname(entry)).second) refuse();
+            if (declared.size > limits.totalBytes - total) refuse();
+            total += std::max<std::int64_t>(declared.size, 0);
+        }
+    }
+
+    if (mkdir(target.c_str(), 0700) != 0) refuse();
+    UniqueFd root(open(target.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+    if (root.get() < 0) refuse();
+    auto reader = openReader(archivePath);
     std::size_t entries = 0;
     std::int64_t total = 0;
     std::vector<char> buffer(65536);
     for (;;) {
-        if (cancelled && cancelled->load()) throw std::system_error(ECANCELED, std::generic_category());
+        stop();
         archive_entry* entry = nullptr;
         const int status = archive_read_next_header(reader.get(), &entry);
         if (status == ARCHIVE_EOF) break;
         if (status != ARCHIVE_OK) refuse();
+        // The same checks again: the second reading must not be trusted to match the first.
         if (++entries > limits.entries) refuse();
+        const Declared declared = check(entry, top);
 
-        const char* rawName = archive_entry_pathname(entry);
-        if (!rawName) refuse();
-        std::string_view name(rawName);
-        if (!isAcceptableEntryName(name, top)) refuse();
-        if (archive_entry_is_encrypted(entry)) refuse();
-        if (archive_entry_hardlink(entry) || archive_entry_symlink(entry)) refuse();
-        const auto type = archive_entry_filetype(entry);
-        const bool directory = type == AE_IFDIR;
-        if (!directory && type != AE_IFREG) refuse();
-        if (!directory && name.back() == '/') refuse();
-
-        if (name.back() == '/') name.remove_suffix(1);
-        const auto parts = components(name);
         // Every directory on the way is opened below the last, never by a path.
         UniqueFd parent(dup(root.get()));
         if (parent.get() < 0) refuse();
-        const std::size_t directories = directory ? parts.size() : parts.size() - 1;
+        const auto& parts = declared.parts;
+        const std::size_t directories = declared.directory ? parts.size() : parts.size() - 1;
         for (std::size_t i = 0; i < directories; ++i) parent = openDirectory(parent.get(), parts[i]);
-        if (directory) continue;
-        // The bundle itself must be a directory.
-        if (parts.size() < 2) refuse();
+        if (declared.directory) continue;
 
-        const std::int64_t declared = archive_entry_size_is_set(entry) ? archive_entry_size(entry) : -1;
-        if (declared > limits.totalBytes - total) refuse();
+        if (declared.size > limits.totalBytes - total) refuse();
         const std::string fileName(parts.back());
-        const bool executable = (archive_entry_perm(entry) & S_IXUSR) != 0;
         UniqueFd file(openat(parent.get(), fileName.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600));
         if (file.get() < 0) refuse();  // a second entry of one name lands here too
         std::int64_t written = 0;
@@ -123,7 +173,8 @@ void unpackArchive(const std::string& archivePath, const std::string& target, st
             if (n == 0) break;
             written += n;
             total += n;
-            if (total > limits.totalBytes || (declared >= 0 && written > declared)) refuse();
+            // The data may not outgrow what its header declared.
+            if (total > limits.totalBytes || (declared.size >= 0 && written > declared.size)) refuse();
             for (la_ssize_t at = 0; at < n;) {
                 const ssize_t w = write(file.get(), buffer.data() + at, static_cast<size_t>(n - at));
                 if (w < 0) {
@@ -133,8 +184,8 @@ void unpackArchive(const std::string& archivePath, const std::string& target, st
                 at += w;
             }
         }
-        if (declared >= 0 && written != declared) refuse();
-        if (fchmod(file.get(), executable ? 0755 : 0644) != 0) refuse();
+        if (declared.size >= 0 && written != declared.size) refuse();
+        if (fchmod(file.get(), declared.executable ? 0755 : 0644) != 0) refuse();
     }
 }
 

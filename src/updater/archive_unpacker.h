@@ -1,6 +1,6 @@
-// Unpacking an update archive without trusting its contents: every entry is checked before
-// anything is written, and everything is written below one directory, relative to its
-// descriptor.
+// Unpacking an update archive without trusting its contents: every entry's header is
+// checked before anything is written, its data while it is written, and everything is
+// written below one directory, relative to its descriptor.
 #pragma once
 
 #include <atomic>
@@ -15,8 +15,8 @@ struct UnpackLimits {
     std::int64_t totalBytes = 256ll * 1024 * 1024;
 };
 
-// Unpacks the ZIP file `archive` into the new directory `target` (made with mode 0700; it
-// must not exist). Accepted: regular files and directories under `top` + "/" only, with
+// Unpacks the ZIP file `archive` into the new directory `target` (made with mode 0700 once
+// every header has passed; it must not exist). Accepted: regular files and directories under `top` + "/" only, with
 // plain ASCII names (no "." or ".." components, no empty ones, no backslash, no control
 // characters), unencrypted, each name once, within the limits, and with intact data.
 // Files get mode 0755 when the archive marks them executable by their owner, else 0644;

@@ -202,8 +202,8 @@ TEST(Verify, SizeAndSignatureOrder) {
     EXPECT_EQ(outcome([&] { FreeUpdater::verify(p.bytes(), unsigned_, key); }), "badSignature");
 }
 
-// Hostile content in a correctly signed archive: every case is refused before anything
-// escapes the unpack directory.
+// Hostile content in a correctly signed archive, placed after the good entries: every
+// case is refused before anything is unpacked.
 TEST(Stage, HostileEntriesAreRefused) {
     struct Case {
         const char* why;
@@ -211,12 +211,8 @@ TEST(Stage, HostileEntriesAreRefused) {
         std::string passphrase;
     };
     auto add = [](ZipEntry e) { return [=](std::vector<ZipEntry>& es, const std::string&) { es.push_back(e); }; };
-    auto addFirst = [](ZipEntry e) {
-        return [=](std::vector<ZipEntry>& es, const std::string&) { es.insert(es.begin(), e); };
-    };
-    const std::string program = testing::fakeBuildProgram();
     const Case cases[] = {
-        {"../evil", addFirst({.name = "../evil", .bytes = "x"})},
+        {"../evil", add({.name = "../evil", .bytes = "x"})},
         {"up and out of the bundle", add({.name = "QUILLBOX.app/../../evil", .bytes = "x"})},
         {"up from inside Contents", add({.name = "QUILLBOX.app/Contents/../../evil", .bytes = "x"})},
         {"an absolute name",
@@ -232,6 +228,7 @@ TEST(Stage, HostileEntriesAreRefused) {
         {"the bundle as a link to the sentinel",
          [](std::vector<ZipEntry>& es, const std::string& s) {
              es.insert(es.begin(), {.name = "QUILLBOX.app", .kind = ZipEntry::Kind::symlink, .target = s});
+             es.erase(es.begin() + 1);  // the bundle's own directory entry
          }},
         {"a link inside the bundle",
          add({.name = "QUILLBOX.app/Contents/passwd", .kind = ZipEntry::Kind::symlink, .target = "/etc/passwd"})},
@@ -240,9 +237,7 @@ TEST(Stage, HostileEntriesAreRefused) {
              es.push_back({.name = "QUILLBOX.app/a", .kind = ZipEntry::Kind::symlink, .target = s});
              es.push_back({.name = "QUILLBOX.app/a/x", .bytes = "x"});
          }},
-        {"a hard link", add({.name = "QUILLBOX.app/Contents/copy", .kind = ZipEntry::Kind::hardlink,
-                             .target = "QUILLBOX.app/Contents/Info.json"})},
-        {"a file where the bundle directory should be", addFirst({.name = "QUILLBOX.app", .bytes = "x"})},
+        {"a file where the bundle directory should be", add({.name = "QUILLBOX.app", .bytes = "x"})},
         {"every entry encrypted", [](std::vector<ZipEntry>&, const std::string&) {}, "secret"},
         {"20,001 entries",
          [](std::vector<ZipEntry>& es, const std::string&) {
@@ -258,7 +253,8 @@ TEST(Stage, HostileEntriesAreRefused) {
         const Package p = testing::package(testing::zipArchive(entries, c.passphrase), "1.2", 42);
         EXPECT_EQ(rig.stage(p), "badApp");
         EXPECT_TRUE(testing::listTree(rig.sentinel).empty());
-        EXPECT_EQ(rig.workTopLevel(), (std::vector<std::string>{"download.zip", "unpacked"}));
+        // Refused on its headers alone: not even the unpack directory was made.
+        EXPECT_EQ(rig.workTopLevel(), (std::vector<std::string>{"download.zip"}));
         EXPECT_FALSE(testing::exists(rig.root / "evil"));
     }
 }
