@@ -209,6 +209,9 @@ TEST(Stage, HostileEntriesAreRefused) {
         const char* why;
         std::function<void(std::vector<ZipEntry>&, const std::string& sentinel)> edit;
         std::string passphrase;
+        // ZIP has no hard links, and the reader turns a FIFO into a plain file: such entries
+        // arrive as empty files, refused by the seal after unpacking.
+        bool refusedOnHeaders = true;
     };
     auto add = [](ZipEntry e) { return [=](std::vector<ZipEntry>& es, const std::string&) { es.push_back(e); }; };
     const Case cases[] = {
@@ -237,6 +240,10 @@ TEST(Stage, HostileEntriesAreRefused) {
              es.push_back({.name = "QUILLBOX.app/a", .kind = ZipEntry::Kind::symlink, .target = s});
              es.push_back({.name = "QUILLBOX.app/a/x", .bytes = "x"});
          }},
+        {"a hard link", add({.name = "QUILLBOX.app/Contents/copy", .kind = ZipEntry::Kind::hardlink,
+                             .target = "QUILLBOX.app/Contents/Info.json"}), "", false},
+        {"a FIFO", add({.name = "QUILLBOX.app/Contents/pipe", .kind = ZipEntry::Kind::fifo}), "", false},
+        {"a device", add({.name = "QUILLBOX.app/Contents/tty", .kind = ZipEntry::Kind::device})},
         {"a file where the bundle directory should be", add({.name = "QUILLBOX.app", .bytes = "x"})},
         {"every entry encrypted", [](std::vector<ZipEntry>&, const std::string&) {}, "secret"},
         {"20,001 entries",
@@ -254,7 +261,9 @@ TEST(Stage, HostileEntriesAreRefused) {
         EXPECT_EQ(rig.stage(p), "badApp");
         EXPECT_TRUE(testing::listTree(rig.sentinel).empty());
         // Refused on its headers alone: not even the unpack directory was made.
-        EXPECT_EQ(rig.workTopLevel(), (std::vector<std::string>{"download.zip"}));
+        if (c.refusedOnHeaders) {
+            EXPECT_EQ(rig.workTopLevel(), (std::vector<std::string>{"download.zip"}));
+        }
         EXPECT_FALSE(testing::exists(rig.root / "evil"));
     }
 }

@@ -31,6 +31,23 @@ SigningKey keyFromSeed(unsigned char fill) {
     return key;
 }
 
+// Rewrites the Unix mode (the high half of the external attributes) of the central
+// directory record of `name`.
+void setCentralMode(std::string& zip, const std::string& name, unsigned mode) {
+    auto u16 = [&](std::size_t at) {
+        return static_cast<std::size_t>(static_cast<unsigned char>(zip[at])) |
+               static_cast<std::size_t>(static_cast<unsigned char>(zip[at + 1])) << 8;
+    };
+    for (std::size_t at = zip.find("PK\x01\x02"); at != std::string::npos; at = zip.find("PK\x01\x02", at + 4)) {
+        const std::size_t nameLength = u16(at + 28);
+        if (zip.compare(at + 46, nameLength, name) != 0 || nameLength != name.size()) continue;
+        zip[at + 40] = static_cast<char>(mode & 0xff);
+        zip[at + 41] = static_cast<char>((mode >> 8) & 0xff);
+        return;
+    }
+    throw std::runtime_error("no central directory record for " + name);
+}
+
 }  // namespace
 
 std::string zipArchive(const std::vector<ZipEntry>& entries, const std::string& passphrase) {
@@ -45,6 +62,7 @@ std::string zipArchive(const std::vector<ZipEntry>& entries, const std::string& 
     }
     archive_write_open(writer, &out, nullptr, appendTo, nullptr);
     const std::string zeros(1 << 20, '\0');
+    std::vector<std::pair<std::string, unsigned>> retyped;  // names and their Unix modes
     for (const ZipEntry& e : entries) {
         archive_entry* entry = archive_entry_new();
         archive_entry_set_pathname(entry, e.name.c_str());
@@ -65,7 +83,13 @@ std::string zipArchive(const std::vector<ZipEntry>& entries, const std::string& 
             archive_entry_set_filetype(entry, AE_IFREG);
             archive_entry_set_hardlink(entry, e.target.c_str());
             break;
-        case ZipEntry::Kind::fifo: archive_entry_set_filetype(entry, AE_IFIFO); break;
+        case ZipEntry::Kind::fifo:
+        case ZipEntry::Kind::device:
+            // The writer refuses these kinds; they are written as empty files and given
+            // their kind in the central directory afterwards, as a hand-made archive could.
+            archive_entry_set_filetype(entry, AE_IFREG);
+            retyped.emplace_back(e.name, (e.kind == ZipEntry::Kind::fifo ? S_IFIFO : S_IFCHR) | e.mode);
+            break;
         }
         archive_entry_set_size(entry, size);
         if (archive_write_header(writer, entry) < ARCHIVE_WARN) {
@@ -86,6 +110,7 @@ std::string zipArchive(const std::vector<ZipEntry>& entries, const std::string& 
     }
     archive_write_close(writer);
     archive_write_free(writer);
+    for (const auto& [name, mode] : retyped) setCentralMode(out, name, mode);
     return out;
 }
 

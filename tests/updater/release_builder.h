@@ -17,7 +17,7 @@
 namespace quillbox::testing {
 
 struct ZipEntry {
-    enum class Kind { file, directory, symlink, hardlink, fifo };
+    enum class Kind { file, directory, symlink, hardlink, fifo, device };
     std::string name;
     std::string bytes;
     unsigned mode = 0644;
