@@ -123,6 +123,10 @@ void httpsGet(const HttpsRequest& request, const TransportOptions& options) {
         curl_easy_setopt(curl, CURLOPT_CAPATH, nullptr);
     }
     if (connectTo) curl_easy_setopt(curl, CURLOPT_CONNECT_TO, connectTo.get());
+    if (options.proxy) curl_easy_setopt(curl, CURLOPT_PROXY, options.proxy->c_str());
+    // A proxy's answer to CONNECT is not the server's response: keep its head away from
+    // the head checks, which would otherwise judge (and refuse) the proxy's "200".
+    curl_easy_setopt(curl, CURLOPT_SUPPRESS_CONNECT_HEADERS, 1L);
     curl_easy_setopt(curl, CURLOPT_TIMEOUT_MS, static_cast<long>(timeout.count()));
     curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
     // Nothing is sent but the request: no credentials from ~/.netrc, and the cookie engine

@@ -20,6 +20,9 @@ struct TransportOptions {
     std::string caFile;                     // replaces the system's CA bundle when not empty
     std::vector<std::string> connectTo;     // "HOST:443:127.0.0.1:PORT" entries
     std::optional<std::chrono::milliseconds> timeout;  // replaces the caller's limit
+    // Replaces the proxy taken from the environment (https_proxy, no_proxy) when set; ""
+    // means no proxy at all.
+    std::optional<std::string> proxy;
 };
 
 // The final response head (interim 1xx heads are skipped).

@@ -1,11 +1,12 @@
 #!/usr/bin/env python3
 """A misbehaving-on-demand update server for the updater's tests.
 
-Listens on 127.0.0.1 only, on four ports chosen by the system: "main" and "mirror" speak
+Listens on 127.0.0.1 only, on five ports chosen by the system: "main" and "mirror" speak
 TLS with the host's certificate, "wrong" with a certificate for another name, "plain" is
-HTTP without TLS on what the client believes is its TLS port. Prints
-"PORTS <main> <mirror> <wrong> <plain>" once and serves until it has lived --lifetime
-seconds or answered --max-requests requests, then exits by itself.
+HTTP without TLS on what the client believes is its TLS port, and "proxy" is an HTTP
+proxy that tunnels CONNECT requests to 127.0.0.1 ports only. Prints
+"PORTS <main> <mirror> <wrong> <plain> <proxy>" once and serves until it has lived
+--lifetime seconds or answered --max-requests requests, then exits by itself.
 
 What each path answers is read from <dir>/routes.json at every request, so a test can
 change it between requests:
@@ -115,6 +116,60 @@ def listen(name, directory, max_requests, context):
     return server.server_address[1]
 
 
+def pipe(source, sink):
+    try:
+        while True:
+            data = source.recv(65536)
+            if not data:
+                break
+            sink.sendall(data)
+    except OSError:
+        pass
+    for s in (source, sink):
+        try:
+            s.shutdown(socket.SHUT_RDWR)
+        except OSError:
+            pass
+
+
+def tunnel(client, directory):
+    with client:
+        head = b""
+        while b"\r\n\r\n" not in head and len(head) < 8192:
+            data = client.recv(4096)
+            if not data:
+                return
+            head += data
+        request = head.split(b"\r\n", 1)[0].decode("latin-1").split()
+        with LOCK:
+            with open(os.path.join(directory, "log-proxy.jsonl"), "a") as log:
+                log.write(json.dumps({"path": " ".join(request), "headers": {}}) + "\n")
+        if len(request) != 3 or request[0] != "CONNECT" or not request[1].startswith("127.0.0.1:"):
+            client.sendall(b"HTTP/1.1 403 Forbidden\r\nContent-Length: 0\r\n\r\n")
+            return
+        upstream = socket.create_connection(("127.0.0.1", int(request[1].split(":")[1])))
+        with upstream:
+            client.sendall(b"HTTP/1.1 200 Connection established\r\nProxy-Agent: test\r\n\r\n")
+            back = threading.Thread(target=pipe, args=(upstream, client), daemon=True)
+            back.start()
+            pipe(client, upstream)
+            back.join()
+
+
+def listen_proxy(directory):
+    server = socket.socket()
+    server.bind(("127.0.0.1", 0))
+    server.listen(16)
+
+    def serve():
+        while True:
+            client, _ = server.accept()
+            threading.Thread(target=tunnel, args=(client, directory), daemon=True).start()
+
+    threading.Thread(target=serve, daemon=True).start()
+    return server.getsockname()[1]
+
+
 def tls(cert, key):
     context = ssl.SSLContext(ssl.PROTOCOL_TLS_SERVER)
     context.load_cert_chain(cert, key)
@@ -136,8 +191,9 @@ def main():
         listen("mirror", args.dir, args.max_requests, tls(args.cert, args.key)),
         listen("wrong", args.dir, args.max_requests, tls(args.wrong_cert, args.wrong_key)),
         listen("plain", args.dir, args.max_requests, None),
+        listen_proxy(args.dir),
     ]
-    print("PORTS %d %d %d %d" % tuple(ports), flush=True)
+    print("PORTS %d %d %d %d %d" % tuple(ports), flush=True)
     time.sleep(args.lifetime)
     os._exit(0)
 

@@ -256,6 +256,17 @@ TEST_F(FeedTransfer, TransportFailures) {
     EXPECT_TRUE(server.requests(UpdateServer::Listener::main).size() <= 1);  // only the stalled one got through
 }
 
+// Behind a proxy the proxy's own answer to CONNECT comes first; only the server's answer
+// counts as the response.
+TEST_F(FeedTransfer, ThroughATunnellingProxy) {
+    TransportOptions options = server.transport();
+    options.proxy = server.proxy();
+    EXPECT_EQ(fetch({.body = goodFeed().dump()}, options), Outcome::release);
+    EXPECT_EQ(fetch({.status = 404, .body = goodFeed().dump()}, options), Outcome::badResponse);
+    EXPECT_EQ(server.requests(UpdateServer::Listener::proxy).size(), 2u);
+    EXPECT_EQ(server.requests().size(), 2u);
+}
+
 TEST_F(FeedTransfer, NoCookiesAreKeptOrSent) {
     const Route withCookie{.body = goodFeed().dump(), .headers = {{"Set-Cookie", "session=abc; Path=/"}}};
     EXPECT_EQ(fetch(withCookie), Outcome::release);

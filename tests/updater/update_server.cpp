@@ -86,7 +86,8 @@ UpdateServer::UpdateServer() {
         line.append(buffer, static_cast<size_t>(n));
     }
     close(out[0]);
-    if (std::sscanf(line.c_str(), "PORTS %d %d %d %d", &m_ports[0], &m_ports[1], &m_ports[2], &m_ports[3]) != 4) {
+    if (std::sscanf(line.c_str(), "PORTS %d %d %d %d %d", &m_ports[0], &m_ports[1], &m_ports[2], &m_ports[3],
+                    &m_ports[4]) != 5) {
         throw std::runtime_error("the update server did not start: " + line);
     }
 }
@@ -126,16 +127,19 @@ TransportOptions UpdateServer::transport(Listener listener) const {
     const std::string& host = updateHost();
     TransportOptions options;
     options.caFile = m_dir / "ca.crt";
+    options.proxy = "";  // a proxy in the test's environment must not stand in between
     const int port = m_ports[static_cast<int>(listener)];
     options.connectTo = {host + ":443:127.0.0.1:" + std::to_string(port),
                          "mirror." + host + ":443:127.0.0.1:" + std::to_string(m_ports[1])};
     return options;
 }
 
+std::string UpdateServer::proxy() const { return "http://127.0.0.1:" + std::to_string(m_ports[4]); }
+
 std::string UpdateServer::url(const std::string& path) { return "https://" + updateHost() + path; }
 
 std::vector<LoggedRequest> UpdateServer::requests(Listener listener) const {
-    static const char* names[] = {"main", "mirror", "wrong", "plain"};
+    static const char* names[] = {"main", "mirror", "wrong", "plain", "proxy"};
     std::vector<LoggedRequest> logged;
     std::ifstream log(m_dir / (std::string("log-") + names[static_cast<int>(listener)] + ".jsonl"));
     std::string line;

@@ -35,7 +35,7 @@ struct LoggedRequest {
 
 class UpdateServer {
 public:
-    enum class Listener { main, mirror, wrong, plain };
+    enum class Listener { main, mirror, wrong, plain, proxy };
 
     UpdateServer();
     ~UpdateServer();
@@ -47,6 +47,8 @@ public:
 
     // Options that send the update host (and "mirror." + host) to the given listener.
     [[nodiscard]] TransportOptions transport(Listener listener = Listener::main) const;
+    // The address of the tunnelling proxy ("http://127.0.0.1:PORT").
+    [[nodiscard]] std::string proxy() const;
     // "https://" + the update host + path.
     [[nodiscard]] static std::string url(const std::string& path);
     [[nodiscard]] std::vector<LoggedRequest> requests(Listener listener = Listener::main) const;
@@ -56,7 +58,7 @@ private:
 
     TempDir m_dir;
     pid_t m_pid = -1;
-    int m_ports[4] = {};
+    int m_ports[5] = {};
     std::map<std::string, Route> m_routes;
     int m_bodies = 0;
 };
