@@ -101,6 +101,8 @@ public:
     void shadow(const Pose& pose) const;
     // The two sleep symbols, in the centre-line frame; nothing unless nap > 0.1.
     void drawSleepSymbols(const Pose& pose) const;
+    // The union of the torso and the limbs.
+    [[nodiscard]] static Path unite(const Path& torso, const std::vector<Path>& limbs);
     // Resampled at 1 point and smoothed below the shoulders: the soft body outline.
     [[nodiscard]] Path softOutline(const Path& united, double strength) const;
 

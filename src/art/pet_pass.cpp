@@ -120,6 +120,15 @@ Path Art::softOutline(const Path& united, double strength) const {
     return out;
 }
 
+// One boolean operation over torso and limbs together, all wound one way: under nonzero winding
+// that is the region of uniting them one by one, at a quarter of the cost.
+Path Art::unite(const Path& torso, const std::vector<Path>& limbs) {
+    Path all = torso;
+    const bool clockwise = torso.area() > 0;
+    for (const Path& limb : limbs) all.addPath((limb.area() > 0) == clockwise ? limb : limb.reversed());
+    return all.normalized();
+}
+
 std::vector<Leg> Art::adjustedPaws(const Rig& rig) {
     const Pose& p = rig.a;
     std::vector<Leg> legs(rig.legs.begin(), rig.legs.end());
@@ -199,12 +208,7 @@ void Art::pet(const Pose& pose, bool sleepSymbols) const {
         std::vector<Path> layers;
         const double w = softness(p);
         if (w > 0.01) {
-            // One boolean operation over torso and limbs together, all wound one way: under
-            // nonzero winding that is the region of uniting them one by one.
-            Path all = torso;
-            const bool clockwise = torso.area() > 0;
-            for (const Path& limb : limbs) all.addPath((limb.area() > 0) == clockwise ? limb : limb.reversed());
-            const Path u = all.normalized();
+            const Path u = unite(torso, limbs);
             const Rect tb = torso.bounds(), ub = u.bounds();
             // A failed union would lose the pet; the plain layers only show a seam.
             if (!u.isEmpty() && ub.insetBy(-0.5, -0.5).contains(tb)) {

@@ -263,6 +263,58 @@ TEST(ArtPass, AdjustedPaws) {
     EXPECT_TRUE(std::equal(same.begin(), same.end(), plain.legs.begin()));
 }
 
+TEST(ArtPass, BodyUnionCoversTorsoAndLimbs) {
+    // Over seeded random poses, every point well inside the torso or a limb is inside the
+    // union: limbs wound against the torso would cancel it out where they overlap.
+    Raster r(4, 4);
+    const Art cat(r.g);
+    std::uint64_t state = 0x9E3779B97F4A7C15u;
+    auto next = [&] {
+        state = state * 6364136223846793005u + 1442695040888963407u;
+        return static_cast<double>(state >> 11) * 0x1.0p-53;
+    };
+    for (int i = 0; i < 60; ++i) {
+        Pose p;
+        p.t = 10 * next();
+        p.stride = 6.3 * next();
+        p.walk = next() < 0.6 ? next() : 0;
+        p.onPaws = next() < 0.3 ? next() : 0;
+        p.meal = next() < 0.2 ? next() : 0;
+        p.stretch = next() < 0.3 ? next() : 0;
+        p.stretchPhase = next();
+        p.hello = next() < 0.3 ? next() : 0;
+        p.seated = next() < 0.3 ? next() : 0;
+        p.lie = next() < 0.2 ? next() : 0;
+        p.crawl = next() < 0.2 ? next() : 0;
+        p.turn = 2 * next() - 1;
+        p.swat = next() < 0.2 ? next() : 0;
+        p.swatPhase = next();
+        const Rig rig(p, nullptr, next() < 0.5 ? PetKind::blackCat : PetKind::whiteDog);
+        const Path torso = cat.profile(rig.form, rig.a);
+        std::vector<Path> limbs;
+        for (const Leg& leg : rig.legs) limbs.push_back(Art::paw(leg));
+        const Path u = Art::unite(torso, limbs);
+        auto inside = [&](Point q) {
+            auto in = [&](const Path& s) {
+                for (Point d : {Point{0, 0}, Point{0.7, 0}, Point{-0.7, 0}, Point{0, 0.7}, Point{0, -0.7}})
+                    if (!s.contains(q + d)) return false;
+                return true;
+            };
+            if (in(torso)) return true;
+            return std::any_of(limbs.begin(), limbs.end(), in);
+        };
+        int checked = 0;
+        for (double y = 40.3; y < 190; y += 3) {
+            for (double x = -95.1; x < 95; x += 3) {
+                if (!inside({x, y})) continue;
+                ++checked;
+                ASSERT_TRUE(u.contains({x, y})) << "pose " << i << " at " << x << "," << y;
+            }
+        }
+        EXPECT_GT(checked, 100);
+    }
+}
+
 TEST(ArtPass, SoftOutlineGeometry) {
     Raster r(4, 4);
     const Art art(r.g);
