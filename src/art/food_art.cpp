@@ -69,15 +69,23 @@ Path foodPiece(Food food, double remaining) {
     const Path outline = foodOutline(food);
     const double bites = 3 * (1 - clamp(remaining, 0, 1));
     if (!(bites > 0)) return outline;
-    const std::vector<Path> pieces = outline.intersected(biteMask(32 - 17 * bites)).components();
-    // The widest piece is kept; of pieces equally wide, the first in the split's order.
+    return widestPiece(outline.intersected(biteMask(32 - 17 * bites)).components());
+}
+
+// The order in which a boolean operation hands back its pieces is the library's own, so a tie
+// goes by position instead: the leftmost box, then the highest.
+Path widestPiece(const std::vector<Path>& pieces) {
     const Path* kept = nullptr;
-    double widest = 0;
+    Rect best;
     for (const Path& piece : pieces) {
-        const double width = piece.bounds().width();
-        if (!kept || width > widest) {
+        if (piece.isEmpty()) continue;
+        const Rect r = piece.bounds();
+        const bool better = !kept || r.width() > best.width() ||
+                            (r.width() == best.width() &&
+                             (r.minX() < best.minX() || (r.minX() == best.minX() && r.minY() < best.minY())));
+        if (better) {
             kept = &piece;
-            widest = width;
+            best = r;
         }
     }
     return kept ? *kept : Path();

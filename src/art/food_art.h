@@ -3,6 +3,7 @@
 #pragma once
 
 #include <optional>
+#include <vector>
 
 #include "art/canvas.h"
 #include "model/pet_skin.h"
@@ -24,9 +25,12 @@ struct Serving {
 Path foodOutline(PetSkin::Playbook::Food food);
 
 // What is left of the item at the share `remaining` (1 whole, 0 eaten): the outline cut by a
-// scalloped edge that moves left with each of three bites. Of the pieces the cut leaves, the
-// widest is kept; of equally wide pieces the first in the order the cut produced them. An
-// empty path when nothing is left.
+// scalloped edge that moves left with each of three bites: the widest piece the cut leaves (see
+// widestPiece). An empty path when nothing is left.
 Path foodPiece(PetSkin::Playbook::Food food, double remaining);
+
+// The piece whose tight box is widest; of equally wide ones the leftmost, then the highest,
+// whatever order the pieces come in. An empty path when there is none.
+Path widestPiece(const std::vector<Path>& pieces);
 
 }  // namespace quillbox

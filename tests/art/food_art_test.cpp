@@ -39,3 +39,15 @@ TEST(FoodPiece, BitesEatFromTheRight) {
     const Rect half = foodPiece(Food::fish, 0.5).bounds();
     EXPECT_GT(half.maxX(), 6.5 - 9 - 1e-6);
 }
+
+TEST(FoodPiece, TiesGoToTheLeftmostPieceWhateverTheOrder) {
+    const Path left = Path::rect(Rect(-20, 0, 10, 4));
+    const Path right = Path::rect(Rect(5, -3, 10, 9));   // as wide, further right
+    const Path lower = Path::rect(Rect(-20, 8, 10, 2));  // as wide and as far left, lower
+    const Path wide = Path::rect(Rect(30, 0, 10.5, 1));
+    for (const std::vector<Path>& pieces :
+         {std::vector<Path>{left, right, lower}, std::vector<Path>{right, lower, left}, std::vector<Path>{lower, left}})
+        EXPECT_EQ(widestPiece(pieces).dump(), left.dump());
+    EXPECT_EQ(widestPiece({left, wide, right}).dump(), wide.dump()) << "width first";
+    EXPECT_TRUE(widestPiece({}).isEmpty());
+}

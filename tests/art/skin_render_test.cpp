@@ -132,4 +132,17 @@ TEST(SkinRender, SameSkinAndPoseGiveTheSameBytes) {
     skin.accessories.push_back(Accessory{"shirt", 0x2F6FB5, {}, 1, "both", std::nullopt});
     const Pose turning{.onPaws = 1, .turn = -0.5};
     EXPECT_TRUE(render(skin, turning) == render(skin, turning));
+    // Drawn again into the same bitmap, whose layer buffers and clips are reused, after another
+    // picture has been drawn and cleared away.
+    Raster raster(320, 320, 1.6);
+    const auto again = [&](const Pose& pose) {
+        raster.clear();
+        Art(raster.g, PetKind::blackCat, &skin).pet(pose);
+        const std::uint8_t* p = raster.g.pixels();
+        return std::vector<std::uint8_t>(p, p + 320 * 320 * 4);
+    };
+    const Pose halfBack{.turn = -0.6, .whirl = 2.2, .whirlWeight = 1};
+    again(halfBack);
+    EXPECT_TRUE(again(turning) == render(skin, turning));
+    EXPECT_TRUE(again(halfBack) == render(skin, halfBack));
 }
