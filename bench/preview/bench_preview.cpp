@@ -1,5 +1,6 @@
 // The preview command end to end, as the command line runs it: load the example pet file,
-// draw the sheet, encode the PNG and write it as a new file. Goal: a pose sheet in 0.5 s.
+// draw the sheet, encode the PNG and write it as a new file. Goal: a pose sheet in 0.5 s; the
+// play sheet, which simulates three plays frame by frame and keeps every frame, in 1 s.
 #include "preview/preview_pet.h"
 
 #include <benchmark/benchmark.h>
@@ -39,10 +40,14 @@ void renderSheet(benchmark::State& state, PreviewPet::Mode mode, const char* pet
 void BM_PoseSheet(benchmark::State& state) { renderSheet(state, PreviewPet::Mode::poses, "cat.quillbox"); }
 void BM_PoseSheetMonkey(benchmark::State& state) { renderSheet(state, PreviewPet::Mode::poses, "monkey.quillbox"); }
 void BM_TurnSheet(benchmark::State& state) { renderSheet(state, PreviewPet::Mode::turn, "dog.quillbox"); }
+void BM_PlaySheet(benchmark::State& state) { renderSheet(state, PreviewPet::Mode::play, "cat.quillbox"); }
+void BM_PlaySheetMonkey(benchmark::State& state) { renderSheet(state, PreviewPet::Mode::play, "monkey.quillbox"); }
 
 BENCHMARK(BM_PoseSheet)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PoseSheetMonkey)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_TurnSheet)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PlaySheet)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PlaySheetMonkey)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -8,6 +8,7 @@
 #include "preview/new_file.h"
 #include "preview/png_encoding.h"
 #include "preview/preview_error.h"
+#include "preview/sheet_play.h"
 #include "preview/sheet_poses.h"
 
 #include <array>
@@ -94,7 +95,7 @@ void PreviewPet::render(const std::string& input, const std::string& output, Mod
     switch (mode) {
     case Mode::poses: sheet = poseSheet(skin); break;
     case Mode::turn: sheet = turnSheet(skin); break;
-    case Mode::play: throw PreviewError("此版本尚不能生成玩耍预览图（--preview-play）。");
+    case Mode::play: sheet = playSheet(skin); break;
     }
 
     // Nothing is written before the sheet is complete and encoded.

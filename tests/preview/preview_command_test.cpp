@@ -136,27 +136,23 @@ TEST_F(PreviewCommand, ExistingOutputIsLeftAlone) {
     EXPECT_EQ(r.err, "无法存储文件“" + (work / "no/such/folder.png") + "”，因为目标文件夹不存在。\n");
 }
 
-TEST_F(PreviewCommand, PlaySheetIsNotAvailable) {
-    writeFile(work / "cat.quillbox", catFile);
-    const ProgramRun r = run({"--preview-play", work / "cat.quillbox", work / "out.png"});
-    EXPECT_EQ(r.status, 1);
-    EXPECT_EQ(r.out, "");
-    EXPECT_EQ(r.err, "此版本尚不能生成玩耍预览图（--preview-play）。\n");
-    EXPECT_TRUE(!std::filesystem::exists(work / "out.png"));
-}
-
 // ---- Sheets --------------------------------------------------------------------------------
 
 struct SheetShape {
     const char* mode;
     int width, height;
     int columns, rows;
-    int cell;                       // pixels
+    int cellWidth, cellHeight;      // pixels
     std::vector<QRgb> background;   // per row
+    const char* suffix;             // of the example sheets' names
 };
 
-const SheetShape poseShape{"--preview-pet", 1200, 800, 3, 2, 400, {0xFFFFEFDA, 0xFFDAF1EB}};
-const SheetShape turnShape{"--preview-turn", 2100, 900, 7, 3, 300, {0xFFE7EFE9, 0xFFF9F3E7, 0xFFE5EEF7}};
+const SheetShape poseShape{"--preview-pet", 1200, 800, 3, 2, 400, 400, {0xFFFFEFDA, 0xFFDAF1EB}, "-poses.png"};
+const SheetShape turnShape{
+    "--preview-turn", 2100, 900, 7, 3, 300, 300, {0xFFE7EFE9, 0xFFF9F3E7, 0xFFE5EEF7}, "-turn.png"};
+// Rows of food, rolling toy and air toy, three pictures each.
+const SheetShape playShape{
+    "--preview-play", 1620, 1260, 3, 3, 540, 420, {0xFFFFEFDA, 0xFFE9E4FF, 0xFFDCEDFF}, "-play.png"};
 
 void expectSheet(const std::string& file, const SheetShape& shape) {
     QImage image;
@@ -175,14 +171,15 @@ void expectSheet(const std::string& file, const SheetShape& shape) {
     for (int row = 0; row < shape.rows; ++row) {
         for (int column = 0; column < shape.columns; ++column) {
             SCOPED_TRACE("cell row " + std::to_string(row) + " column " + std::to_string(column));
-            const int x0 = column * shape.cell, y0 = row * shape.cell, far = shape.cell - 3;
+            const int w = shape.cellWidth, h = shape.cellHeight;
+            const int x0 = column * w, y0 = row * h, right = w - 3, bottom = h - 3;
             const QRgb background = shape.background[row];
-            for (auto [dx, dy] : {std::pair{2, 2}, {far, 2}, {2, far}, {far, far}})
+            for (auto [dx, dy] : {std::pair{2, 2}, {right, 2}, {2, bottom}, {right, bottom}})
                 EXPECT_EQ(image.pixel(x0 + dx, y0 + dy), background) << "corner " << dx << "," << dy;
             // The pet is drawn in the middle of its cell.
             int drawn = 0;
-            for (int y = y0 + shape.cell / 4; y < y0 + shape.cell * 3 / 4; y += 2)
-                for (int x = x0 + shape.cell / 4; x < x0 + shape.cell * 3 / 4; x += 2)
+            for (int y = y0 + h / 4; y < y0 + h * 3 / 4; y += 2)
+                for (int x = x0 + w / 4; x < x0 + w * 3 / 4; x += 2)
                     drawn += image.pixel(x, y) != background;
             EXPECT_GT(drawn, 200) << "no pet in the cell";
         }
@@ -191,7 +188,7 @@ void expectSheet(const std::string& file, const SheetShape& shape) {
 
 TEST_F(PreviewCommand, SheetsAreCompleteAndRepeatable) {
     writeFile(work / "cat.quillbox", catFile);
-    for (const SheetShape* shape : {&poseShape, &turnShape}) {
+    for (const SheetShape* shape : {&poseShape, &turnShape, &playShape}) {
         SCOPED_TRACE(shape->mode);
         const std::string first = work / (std::string(shape->mode) + "-1.PnG");
         const std::string second = work / (std::string(shape->mode) + "-2.png");
@@ -216,9 +213,8 @@ TEST_F(PreviewCommand, ExampleSheets) {
     for (const auto& entry : std::filesystem::directory_iterator(std::string(QUILLBOX_SOURCE_DIR) + "/examples")) {
         if (entry.path().extension() != ".quillbox") continue;
         ++examples;
-        for (const SheetShape* shape : {&poseShape, &turnShape}) {
-            const std::string out = folder + "/" + entry.path().stem().string() +
-                                    (shape == &poseShape ? "-poses.png" : "-turn.png");
+        for (const SheetShape* shape : {&poseShape, &turnShape, &playShape}) {
+            const std::string out = folder + "/" + entry.path().stem().string() + shape->suffix;
             SCOPED_TRACE(out);
             std::filesystem::remove(out);
             const ProgramRun r = run({shape->mode, entry.path().string(), out});
