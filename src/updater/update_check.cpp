@@ -1,5 +1,6 @@
 #include "updater/update_check.h"
 
+#include <atomic>
 #include <cmath>
 #include <exception>
 #include <thread>
@@ -86,22 +87,54 @@ void UpdateCheck::finish(Status status, const std::function<void()>& done) {
     if (done) done();
 }
 
-std::function<void(std::int64_t, std::function<void(UpdateCheck::FeedResult)>)> standardLatest(
-    std::shared_ptr<MainLoop> loop, TransportOptions options) {
-    return [loop = std::move(loop), options = std::move(options)](
-               std::int64_t installed, std::function<void(UpdateCheck::FeedResult)> done) {
-        // The thread owns copies of everything it touches; the feed transfer is bounded by
-        // its own time limit.
-        std::thread([loop, options, installed, done = std::move(done)] {
+namespace {
+
+// The thread of the one feed fetch at a time. It is never detached: whoever releases the
+// fetcher (the checker, when the application quits) stops the transfer and waits for the
+// thread, so that no transfer outlives the program's own shutdown.
+class FeedFetcher {
+public:
+    FeedFetcher(std::shared_ptr<MainLoop> loop, TransportOptions options)
+        : m_loop(std::move(loop)), m_options(std::move(options)) {}
+    ~FeedFetcher() {
+        m_cancelled->store(true);
+        if (m_thread.joinable()) m_thread.join();
+    }
+    FeedFetcher(const FeedFetcher&) = delete;
+    FeedFetcher& operator=(const FeedFetcher&) = delete;
+
+    void fetch(std::int64_t installed, std::function<void(UpdateCheck::FeedResult)> done) {
+        // The previous fetch posted its outcome as its last act; its thread is ending.
+        if (m_thread.joinable()) m_thread.join();
+        // The thread owns copies of everything it touches; the transfer is bounded by the
+        // feed's time limit and stops early once cancelled.
+        m_thread = std::thread([loop = m_loop, options = m_options, cancelled = m_cancelled, installed,
+                                done = std::move(done)] {
             UpdateCheck::FeedResult result;
             try {
-                result.release = MacRelease::latest(installed, MacRelease::feed(), options);
+                result.release = MacRelease::latest(installed, MacRelease::feed(), options, cancelled.get());
                 result.accepted = true;
             } catch (const std::exception&) {
                 result.accepted = false;
             }
-            loop->after(0, [done, result] { done(result); });
-        }).detach();
+            if (!cancelled->load()) loop->after(0, [done, result] { done(result); });
+        });
+    }
+
+private:
+    std::shared_ptr<MainLoop> m_loop;
+    TransportOptions m_options;
+    std::shared_ptr<std::atomic<bool>> m_cancelled = std::make_shared<std::atomic<bool>>(false);
+    std::thread m_thread;
+};
+
+}  // namespace
+
+std::function<void(std::int64_t, std::function<void(UpdateCheck::FeedResult)>)> standardLatest(
+    std::shared_ptr<MainLoop> loop, TransportOptions options) {
+    auto fetcher = std::make_shared<FeedFetcher>(std::move(loop), std::move(options));
+    return [fetcher](std::int64_t installed, std::function<void(UpdateCheck::FeedResult)> done) {
+        fetcher->fetch(installed, std::move(done));
     };
 }
 

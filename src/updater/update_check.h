@@ -83,7 +83,8 @@ private:
 };
 
 // The production fetch: MacRelease::latest on a thread of its own, the outcome posted back
-// through `loop`.
+// through `loop`. Releasing the returned function (with the checker that holds it) stops a
+// running transfer and joins its thread.
 std::function<void(std::int64_t, std::function<void(UpdateCheck::FeedResult)>)> standardLatest(
     std::shared_ptr<MainLoop> loop, TransportOptions options = {});
 
