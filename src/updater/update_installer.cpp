@@ -287,7 +287,10 @@ void UpdateInstaller::finishStaging(const std::shared_ptr<Work>& work, std::stri
 
 void UpdateInstaller::watchLaunch(const std::shared_ptr<Work>& work, pid_t pid, double waited) {
     int status = 0;
-    const pid_t ended = waitpid(pid, &status, WNOHANG);
+    pid_t ended = 0;
+    do {
+        ended = waitpid(pid, &status, WNOHANG);
+    } while (ended < 0 && errno == EINTR);
     if (ended != 0) {  // it exited, or it is not ours to watch
         rollBack(work);
         return;

@@ -1,6 +1,7 @@
 // Stands in for a new build of the application in the installer's tests. What it does is
 // written in Contents/Resources/behaviour of its bundle: "exit" ends at once with status 1,
-// "live MARKER" writes "<pid> <own path>" to MARKER and stays alive for 30 s.
+// "die" ends with status 1 after half a second, "live MARKER" writes "<pid> <own path>" to
+// MARKER and stays alive for 30 s.
 #include <unistd.h>
 
 #include <fstream>
@@ -16,6 +17,7 @@ int main() {
     std::ifstream behaviour(contents + "/Resources/behaviour");
     std::string word, marker;
     behaviour >> word >> marker;
+    if (word == "die") usleep(500000);
     if (word != "live") return 1;
     {
         std::ofstream out(marker + ".part");

@@ -49,11 +49,7 @@ struct InstallRig {
 
     explicit InstallRig(testing::UpdateServer& server, bool staysUp = true) : server(server) {
         Bundle::release("1.0", 41, "the old program").writeTo(bundle);
-        Bundle next = Bundle::release("1.2", 42, testing::fakeBuildProgram());
-        next.files["Contents/Resources/behaviour"].bytes = staysUp ? "live " + marker + "\n" : "exit\n";
-        package = testing::package(testing::zipArchive(next.entries()), "1.2", 42);
-        package.release.notes = "<b>更快</b> climbing\nsecond line";
-        server.route(archivePath, {.body = package.archive});
+        newBuildDoes(staysUp ? "live " + marker : "exit");
         env.loop = loop;
         env.ui = ui;
         env.bundle = bundle;
@@ -64,6 +60,15 @@ struct InstallRig {
             children.push_back(pid);
             return pid;
         };
+    }
+
+    // What the new build on the server does once launched (see fake_build.cpp).
+    void newBuildDoes(const std::string& behaviour) {
+        Bundle next = Bundle::release("1.2", 42, testing::fakeBuildProgram());
+        next.files["Contents/Resources/behaviour"].bytes = behaviour + "\n";
+        package = testing::package(testing::zipArchive(next.entries()), "1.2", 42);
+        package.release.notes = "<b>更快</b> climbing\nsecond line";
+        server.route(archivePath, {.body = package.archive});
     }
 
     ~InstallRig() {
@@ -294,18 +299,44 @@ TEST(UpdateOffer, TheReplacingCopyIsLeftAlone) {
     EXPECT_EQ(testing::readFile(rig.apps + "/moved.app/Contents/bin/QUILLBOX"), "the old program");
 }
 
-TEST(UpdateOffer, ANewBuildThatExitsIsSwappedBackOut) {
+// A new build that does not stay up is swapped back out, and the old build runs on.
+TEST(UpdateOffer, ANewBuildThatDoesNotStayUpIsSwappedBackOut) {
     testing::UpdateServer server;
-    InstallRig rig(server, /*staysUp=*/false);
-    rig.ui->answers = {0, 0};
-    EXPECT_TRUE(rig.offer());
-    ASSERT_EQ(rig.ui->asked.size(), 2u);
-    EXPECT_EQ(rig.ui->asked[1], failure(texts::tryLater, false));
-    EXPECT_EQ(rig.children.size(), 1u);
-    EXPECT_EQ(rig.installedBuild(), "41");
-    EXPECT_EQ(testing::readFile(rig.bundle + "/Contents/bin/QUILLBOX"), "the old program");
-    EXPECT_TRUE(rig.workDirs().empty());
-    EXPECT_EQ(rig.ui->terminated, 0);
+    struct Case {
+        const char* why;
+        std::function<void(InstallRig&)> setUp;
+        std::size_t launched;
+    };
+    const Case cases[] = {
+        {"it exits at once", [](InstallRig&) {}, 1},
+        {"it dies half a second after starting",
+         [](InstallRig& r) {
+             r.newBuildDoes("die");
+             r.env.livenessWindow = 2.0;
+         },
+         1},
+        {"it cannot be launched",
+         [](InstallRig& r) {
+             r.env.spawn = [](const std::string& program) -> pid_t {
+                 throw std::system_error(ENOEXEC, std::generic_category(), program);
+             };
+         },
+         0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.why);
+        InstallRig rig(server, /*staysUp=*/false);
+        c.setUp(rig);
+        rig.ui->answers = {0, 0};
+        EXPECT_TRUE(rig.offer());
+        ASSERT_EQ(rig.ui->asked.size(), 2u);
+        EXPECT_EQ(rig.ui->asked[1], failure(texts::tryLater, false));
+        EXPECT_EQ(rig.children.size(), c.launched);
+        EXPECT_EQ(rig.installedBuild(), "41");
+        EXPECT_EQ(testing::readFile(rig.bundle + "/Contents/bin/QUILLBOX"), "the old program");
+        EXPECT_TRUE(rig.workDirs().empty());
+        EXPECT_EQ(rig.ui->terminated, 0);
+    }
 }
 
 TEST(UpdateOffer, AFailedSwapBackKeepsTheOldBuildInTheWorkDirectory) {
@@ -373,7 +404,11 @@ TEST(UpdateOffer, QuittingDuringTheDownloadStopsTheWorker) {
     installer->offer(rig.package.release, 41, "1.0", [&](bool) { finished = true; });
     ASSERT_EQ(rig.ui->progressShown, 1);
     ASSERT_TRUE(rig.loop->runUntil([&] { return rig.archiveRequested(); }, std::chrono::seconds(5)));
-    EXPECT_EQ(rig.workDirs().size(), 1u);
+    ASSERT_EQ(rig.workDirs().size(), 1u);
+    struct stat st {};
+    ASSERT_EQ(lstat(rig.workDirs()[0].c_str(), &st), 0);
+    EXPECT_TRUE(S_ISDIR(st.st_mode));
+    EXPECT_EQ(st.st_mode & 07777, 0700u) << "the work directory is private";
     const auto start = std::chrono::steady_clock::now();
     installer.reset();
     EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(3));
