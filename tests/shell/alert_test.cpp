@@ -13,28 +13,12 @@
 #include <algorithm>
 #include <functional>
 
+#include "qt_application.h"
+
 namespace quillbox {
 namespace {
 
-// One application for the whole run, deleted at its end so that its fonts are released.
-class QtEnvironment final : public ::testing::Environment {
-public:
-    void TearDown() override {
-        delete app;
-        app = nullptr;
-    }
-    QApplication* app = nullptr;
-};
-QtEnvironment* const environment =
-    static_cast<QtEnvironment*>(::testing::AddGlobalTestEnvironment(new QtEnvironment));
-
-QApplication& application() {
-    static int argc = 3;
-    static char name[] = "alert_test", platform[] = "-platform", offscreen[] = "offscreen";
-    static char* argv[] = {name, platform, offscreen, nullptr};
-    if (!environment->app) environment->app = new QApplication(argc, argv);
-    return *environment->app;
-}
+using testing::application;
 
 void key(QWidget* target, int code) {
     QKeyEvent press(QEvent::KeyPress, code, Qt::NoModifier);
