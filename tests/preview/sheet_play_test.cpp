@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <string>
+#include <vector>
 
 namespace quillbox {
 namespace {
@@ -16,31 +17,48 @@ TEST(PlaySheet, RowMessagesNameTheRow) {
     EXPECT_EQ(playRowError(Prop::air), "第 3 行（air）未完成首次接触，请检查宠物体型和道具设置。");
 }
 
-// Every body plan with each of its toys and both paces, as a pet file would describe it.
-const char* const kPets[] = {
-    R"({"version":2,"name":"Mimi","species":"cat","coat":"#D98E43"})",
-    R"({"version":2,"name":"Mimi","species":"cat","coat":"#222222","play":{"food":"kibble","air":"leaf","pace":"gentle"}})",
-    R"({"version":2,"name":"Bo","species":"dog","coat":"#F4EEE6"})",
-    R"({"version":2,"name":"Bo","species":"dog","coat":"#F4EEE6","play":{"roll":"chestnut","air":"leaf","pace":"gentle"}})",
-    R"({"version":2,"name":"Kiki","species":"monkey","coat":"#8A5A3C","play":{"pace":"playful"}})",
-    R"({"version":2,"name":"Kiki","species":"monkey","coat":"#8A5A3C","play":{"roll":"ball","air":"bubbles","food":"kibble"}})",
-};
-
 struct Plan {
     Prop kind;
     int before, after;
 };
 const Plan kPlans[] = {{Prop::food, -80, 24}, {Prop::roll, -17, 21}, {Prop::air, -63, 25}};
 
+// A pet file of the species with the one playbook entry the row plays with and a pace.
+std::string petFile(const std::string& species, const std::string& entry, const std::string& pace) {
+    return R"({"version":2,"name":"Pip","species":")" + species + R"(","coat":"#8A5A3C","play":{)" + entry +
+           R"(,"pace":")" + pace + R"("}})";
+}
+
+// Every pet a file may describe, for the row of each kind: each body plan with each food,
+// rolling toy or air toy it may have, at both paces.
+std::vector<std::string> petsFor(Prop kind) {
+    std::vector<std::string> pets;
+    for (const std::string species : {"cat", "dog", "monkey"}) {
+        std::vector<std::string> entries;
+        if (kind == Prop::food) {
+            const std::string own = species == "cat" ? "fish" : species == "dog" ? "biscuit" : "banana";
+            entries = {R"("food":")" + own + R"(")", R"("food":"kibble")"};
+        } else if (kind == Prop::roll) {
+            entries = {R"("roll":"ball")", R"("roll":"chestnut")"};
+            if (species == "cat") entries.push_back(R"("roll":"yarn")");
+        } else {
+            entries = {R"("air":"bubbles")", R"("air":"leaf")"};
+        }
+        for (const std::string& entry : entries)
+            for (const std::string pace : {"gentle", "playful"}) pets.push_back(petFile(species, entry, pace));
+    }
+    return pets;
+}
+
 // The row's three pictures are the frames an independent run of the same stage gives at the
 // first contact, a fixed number of frames before it (or frame 0) and after it; and every row
-// of every pet reaches its contact.
+// reaches its contact with every pet a file may describe.
 TEST(PlaySheet, RowsShowTheFramesAroundTheFirstContact) {
-    for (const char* text : kPets) {
-        const PetSkin skin = PetSkin::decode(text);
-        const PetShow::Model model = PetShow::modelFor(skin.kind(), skin);
-        for (const Plan& plan : kPlans) {
-            SCOPED_TRACE(std::string(text) + " row " + std::to_string(static_cast<int>(plan.kind)));
+    for (const Plan& plan : kPlans) {
+        for (const std::string& text : petsFor(plan.kind)) {
+            SCOPED_TRACE(text);
+            const PetSkin skin = PetSkin::decode(text);
+            const PetShow::Model model = PetShow::modelFor(skin.kind(), skin);
             const PlayRow row = playRow(plan.kind, skin, model);
             ASSERT_EQ(row.shots.size(), 3u);
             EXPECT_EQ(row.frames, row.contact + plan.after + 1);
@@ -76,7 +94,7 @@ TEST(PlaySheet, RowsShowTheFramesAroundTheFirstContact) {
 // A row fails with its own message when the frames run out one frame before the last
 // picture, and not when they just suffice.
 TEST(PlaySheet, ARowThatRunsOutOfFramesFails) {
-    const PetSkin skin = PetSkin::decode(kPets[0]);
+    const PetSkin skin = PetSkin::decode(petFile("cat", R"("air":"leaf")", "gentle"));
     const PetShow::Model model = PetShow::modelFor(skin.kind(), skin);
     for (const Plan& plan : kPlans) {
         const PlayRow row = playRow(plan.kind, skin, model);
