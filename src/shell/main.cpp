@@ -2,9 +2,26 @@
 // invocation is the desktop pet.
 #include "preview/preview_pet.h"
 
+#include <QApplication>
+#include <QSocketNotifier>
+#include <QTimer>
 #include <QtGlobal>
 
+#include <fcntl.h>
+#include <signal.h>
 #include <unistd.h>
+
+#include <cerrno>
+#include <memory>
+#include <optional>
+
+#include "platform/desktop_services.h"
+#include "platform/power_sources.h"
+#include "shell/defaults.h"
+#include "shell/desktop.h"
+#include "shell/qt/qt_host.h"
+#include "shell/qt/update_dialogs.h"
+#include "updater/updates.h"
 
 #include <exception>
 #include <new>
@@ -14,7 +31,7 @@
 
 namespace {
 
-using quillbox::PreviewPet;
+using namespace quillbox;
 
 // Standard error gets raw UTF-8 bytes, whatever the locale.
 void printLine(std::string_view text) {
@@ -52,6 +69,87 @@ int preview(const std::vector<std::string>& args, PreviewPet::Mode mode) {
     return 1;
 }
 
+// Termination signals end the event loop normally, so that the shutdown runs at logout.
+int signalPipe[2] = {-1, -1};
+
+void onSignal(int) {
+    const int saved = errno;
+    const char byte = 1;
+    [[maybe_unused]] const ssize_t n = ::write(signalPipe[1], &byte, 1);
+    errno = saved;
+}
+
+void catchTerminationSignals() {
+    if (::pipe2(signalPipe, O_CLOEXEC | O_NONBLOCK) != 0) return;
+    struct sigaction action {};
+    action.sa_handler = onSignal;
+    sigemptyset(&action.sa_mask);
+    action.sa_flags = SA_RESTART;
+    for (int sig : {SIGTERM, SIGINT, SIGHUP}) sigaction(sig, &action, nullptr);
+}
+
+int runDesktop(int argc, char** argv) {
+    // One point is one X pixel: the window list, pointer and raw input all speak pixels.
+    qputenv("QT_ENABLE_HIGHDPI_SCALING", "0");
+    qunsetenv("QT_SCALE_FACTOR");
+    qunsetenv("QT_SCREEN_SCALE_FACTORS");
+    catchTerminationSignals();
+    QApplication app(argc, argv);
+    QApplication::setApplicationName("QUILLBOX");
+    QApplication::setDesktopFileName("quillbox");
+    QApplication::setQuitOnLastWindowClosed(false);
+
+    std::unique_ptr<platform::DesktopServices> services = platform::DesktopServices::open();
+    std::optional<Defaults> defaults;
+    if (const auto file = Defaults::standardFile()) defaults.emplace(*file);
+    if (defaults && !defaults->loadError().empty()) printLine(defaults->loadError());
+
+    shell::QtHost host(*services);
+    Desktop desktop(host, *services, defaults ? &*defaults : nullptr);
+    host.attach(&desktop);
+    services->onCompositorChanged([&host](bool on) { host.setCompositing(on); });
+
+    Defaults* store = defaults ? &*defaults : nullptr;
+    desktop.setUpdateMaker([store] {
+        Updates updates = makeUpdates(
+            shell::qtMainLoop(), shell::qtUpdateUi(),
+            [store] { return store ? store->number("lastFreeUpdateCheck").value_or(0) : 0.0; },
+            [store](double seconds) {
+                if (store) store->set("lastFreeUpdateCheck", seconds);
+            });
+        return updates.check;
+    });
+
+    std::unique_ptr<QSocketNotifier> signalNotifier;
+    if (signalPipe[0] >= 0) {
+        signalNotifier = std::make_unique<QSocketNotifier>(signalPipe[0], QSocketNotifier::Read);
+        QObject::connect(signalNotifier.get(), &QSocketNotifier::activated, [] {
+            char buffer[16];
+            while (::read(signalPipe[0], buffer, sizeof buffer) > 0) {
+            }
+            QCoreApplication::quit();
+        });
+    }
+
+    std::unique_ptr<platform::LimitedPowerWatch> power;
+    bool shutDown = false;
+    QObject::connect(&app, &QCoreApplication::aboutToQuit, [&] {
+        if (shutDown) return;
+        shutDown = true;
+        desktop.shutdown();
+        power.reset();
+    });
+
+    QTimer::singleShot(0, &app, [&] {
+        if (!desktop.startDesktop()) return;
+        power = platform::LimitedPowerWatch::create([&desktop] { desktop.powerChanged(); });
+        desktop.powerSource = power != nullptr;
+    });
+    app.exec();
+    if (!shutDown) desktop.shutdown();
+    return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -59,6 +157,5 @@ int main(int argc, char** argv) {
     if (args.size() > 1) {
         if (const auto mode = PreviewPet::modeFromRaw(args[1])) return preview(args, *mode);
     }
-    printLine("此版本尚未提供桌面宠物。");
-    return 1;
+    return runDesktop(argc, argv);
 }

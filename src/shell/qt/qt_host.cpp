@@ -1,0 +1,169 @@
+#include "shell/qt/qt_host.h"
+
+#include <QApplication>
+#include <QCursor>
+#include <QGuiApplication>
+#include <QRandomGenerator>
+#include <QScreen>
+
+#include <ctime>
+
+#include "shell/qt/status_icon.h"
+
+namespace quillbox::shell {
+
+namespace {
+
+class QtTimer final : public Timer {
+public:
+    QtTimer(double seconds, bool repeating, std::function<void()> fire) : timer_(new QTimer) {
+        const int ms = std::max(0, static_cast<int>(seconds * 1000 + 0.5));
+        timer_->setTimerType(ms <= 20 ? Qt::PreciseTimer : Qt::CoarseTimer);
+        timer_->setSingleShot(!repeating);
+        timer_->setInterval(ms);
+        QObject::connect(timer_, &QTimer::timeout, timer_, std::move(fire));
+        timer_->start();
+    }
+    // The timer may be dropped from its own handler: it is deleted once that has returned.
+    ~QtTimer() override {
+        timer_->stop();
+        timer_->disconnect();
+        timer_->deleteLater();
+    }
+
+private:
+    QTimer* timer_;
+};
+
+}  // namespace
+
+void PanelSurface::setFrame(const Rect& frame) {
+    frame_ = frame;
+    panel_.setFrame(frame, services_.mapping());
+}
+
+void PanelSurface::orderFront() {
+    panel_.show();
+    panel_.raise();
+}
+
+QtHost::QtHost(platform::DesktopServices& services)
+    : services_(services), pet_(services), petSurface_(pet_, services), bowlSurface_(bowl_, services),
+      propsSurface_(props_, services), manageMenu_("导入与管理") {
+    const bool compositing = services_.compositing();
+    for (platform::FloatingPanel* panel : {static_cast<platform::FloatingPanel*>(&pet_), &bowl_, &props_}) {
+        panel->setCompositing(compositing);
+        panel->setInput(platform::FloatingPanel::Input::none);
+    }
+}
+
+QtHost::~QtHost() = default;
+
+QAction* QtHost::addItem(QMenu& menu, const char* title, int tag, const char* icon) {
+    QAction* action = menu.addAction(QIcon::fromTheme(icon), QString::fromUtf8(title));
+    action->setData(tag);
+    connect(action, &QAction::triggered, this, [this, tag] {
+        if (desktop_) desktop_->selected(tag);
+    });
+    return action;
+}
+
+void QtHost::attach(Desktop* desktop) {
+    desktop_ = desktop;
+    pet_.setView(&desktop->sprite);
+    addItem(menu_, "设置…", 2, "preferences-system");
+    menu_.addSeparator();
+    addItem(menu_, "退出 QUILLBOX", 3, "application-exit");
+    addItem(manageMenu_, "从文件导入…", 4, "folder");
+    addItem(manageMenu_, "从剪贴板导入…", 5, "edit-paste");
+    addItem(manageMenu_, "移除当前宠物…", 6, "user-trash");
+    connect(&menu_, &QMenu::aboutToShow, this, [this] {
+        if (desktop_) desktop_->menuWillOpen();
+    });
+    connect(&menu_, &QMenu::aboutToHide, this, [this] {
+        if (desktop_) desktop_->menuDidClose();
+    });
+    services_.setOwnWindows(ownWindows());
+}
+
+std::vector<std::uint32_t> QtHost::ownWindows() {
+    return {pet_.windowNumber(), bowl_.windowNumber(), props_.windowNumber()};
+}
+
+void QtHost::setCompositing(bool on) {
+    for (platform::FloatingPanel* panel : {static_cast<platform::FloatingPanel*>(&pet_), &bowl_, &props_})
+        panel->setCompositing(on);
+}
+
+double QtHost::uptime() { return platform::uptime(); }
+
+int QtHost::hour() {
+    const std::time_t now = std::time(nullptr);
+    std::tm local{};
+    if (!localtime_r(&now, &local)) return 12;
+    return local.tm_hour;
+}
+
+std::uint64_t QtHost::randomBits() { return QRandomGenerator::system()->generate64(); }
+
+std::unique_ptr<Timer> QtHost::schedule(double seconds, bool repeating, std::function<void()> fire) {
+    return std::make_unique<QtTimer>(seconds, repeating, std::move(fire));
+}
+
+void QtHost::defer(std::function<void()> task) { QTimer::singleShot(0, this, std::move(task)); }
+
+bool QtHost::showStatusItem(const std::string& tooltip) {
+    tray_ = std::make_unique<QSystemTrayIcon>(pawIcon());
+    tray_->setToolTip(QString::fromStdString(tooltip));
+    tray_->setContextMenu(&menu_);
+    connect(tray_.get(), &QSystemTrayIcon::activated, this, [this](QSystemTrayIcon::ActivationReason reason) {
+        if (reason == QSystemTrayIcon::Trigger) menu_.popup(QCursor::pos());
+    });
+    tray_->show();
+    return true;
+}
+
+void QtHost::removeStatusItem() {
+    hint_.reset();
+    if (tray_) tray_->hide();
+    tray_.reset();
+}
+
+void QtHost::setStatusTitle(const std::string& title) {
+    if (title.empty()) {
+        hint_.reset();
+        return;
+    }
+    if (!hint_) {
+        hint_ = std::make_unique<QLabel>();
+        hint_->setWindowFlags(Qt::ToolTip | Qt::FramelessWindowHint | Qt::WindowDoesNotAcceptFocus);
+        hint_->setAttribute(Qt::WA_ShowWithoutActivating);
+        hint_->setMargin(6);
+    }
+    hint_->setText(QString::fromStdString(title).trimmed());
+    hint_->adjustSize();
+    // Beside the tray icon, or at the top right of the primary screen when the tray does
+    // not say where its icon is.
+    QRect place = tray_ ? tray_->geometry() : QRect();
+    QPoint at;
+    if (!place.isEmpty()) {
+        at = QPoint(place.left() - hint_->width() - 4, place.top());
+    } else if (QScreen* screen = QGuiApplication::primaryScreen()) {
+        const QRect area = screen->availableGeometry();
+        at = QPoint(area.right() - hint_->width() - 8, area.top() + 8);
+    }
+    hint_->move(at);
+    hint_->show();
+}
+
+void QtHost::popUpMenu(Point) { menu_.popup(QCursor::pos()); }
+
+void QtHost::setMenuItemVisible(int tag, bool visible) {
+    for (QMenu* menu : {&menu_, &manageMenu_})
+        for (QAction* action : menu->actions())
+            if (action->data().toInt() == tag) action->setVisible(visible);
+}
+
+void QtHost::terminate() { QCoreApplication::quit(); }
+
+}  // namespace quillbox::shell
