@@ -22,10 +22,10 @@ std::optional<Desktop::Command> Desktop::commandFromRaw(int raw) {
 }
 
 Desktop::Desktop(ShellHost& host, platform::DesktopServices& services, Defaults* defaults,
-                 std::unique_ptr<PetCollection> library)
+                 std::unique_ptr<PetLibrary> library)
     : host_(host), services_(services), defaults_(defaults), library_(std::move(library)),
       alive_(std::make_shared<Desktop*>(this)) {
-    if (!library_) library_ = std::make_unique<EmptyCollection>();
+    if (!library_) library_ = std::make_unique<PetLibrary>(std::filesystem::path(), nullptr);
     previous = host_.uptime();
 }
 
@@ -37,12 +37,12 @@ Desktop::~Desktop() {
 }
 
 PetKind Desktop::kind() const {
-    if (const LibraryPet* selected = library_->selected()) return selected->skin.kind();
+    if (const PetLibrary::Entry* selected = library_->selected()) return selected->skin.kind();
     return builtIn;
 }
 
 const PetSkin* Desktop::skin() const {
-    const LibraryPet* selected = library_->selected();
+    const PetLibrary::Entry* selected = library_->selected();
     return selected ? &selected->skin : nullptr;
 }
 

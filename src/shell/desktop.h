@@ -24,6 +24,7 @@
 #include "play/toy_play.h"
 #include "rig/pose.h"
 #include "shell/defaults.h"
+#include "shell/pet_library.h"
 #include "shell/pet_view.h"
 #include "shell/power_state.h"
 #include "shell/shell_host.h"
@@ -31,17 +32,6 @@
 namespace quillbox {
 
 class UpdateCheck;
-
-// The library before any pet has been imported.
-class EmptyCollection final : public PetCollection {
-public:
-    [[nodiscard]] const std::vector<LibraryPet>& entries() const override { return entries_; }
-    [[nodiscard]] const LibraryPet* selected() const override { return nullptr; }
-    void select(const LibraryPet*) override {}
-
-private:
-    std::vector<LibraryPet> entries_;
-};
 
 class Desktop {
 public:
@@ -68,9 +58,10 @@ public:
         "双击窗内召唤，停住鼠标看它匍匐靠近。双击头顶让它跳起来挥爪。\n"
         "在身上来回移动鼠标抚摸，在旁边慢晃招手，快速来回晃动让它匍匐靠近。";
 
-    // `defaults` may be null (no settings store); `library` null gives an empty library.
+    // `defaults` may be null (no settings store); `library` null gives an empty library
+    // that remembers no selection.
     Desktop(ShellHost& host, platform::DesktopServices& services, Defaults* defaults,
-            std::unique_ptr<PetCollection> library = nullptr);
+            std::unique_ptr<PetLibrary> library = nullptr);
     ~Desktop();
     Desktop(const Desktop&) = delete;
     Desktop& operator=(const Desktop&) = delete;
@@ -154,7 +145,7 @@ public:
     // ---- Derived
     [[nodiscard]] PetKind kind() const;
     [[nodiscard]] const PetSkin* skin() const;
-    [[nodiscard]] PetCollection& library() { return *library_; }
+    [[nodiscard]] PetLibrary& library() { return *library_; }
     [[nodiscard]] double scale() const { return sizes[static_cast<std::size_t>(size)]; }
 
     // ---- State, in the order the rest of the shell knows it
@@ -205,7 +196,7 @@ private:
     ShellHost& host_;
     platform::DesktopServices& services_;
     Defaults* defaults_;
-    std::unique_ptr<PetCollection> library_;
+    std::unique_ptr<PetLibrary> library_;
     PaletteSurface* palette_ = nullptr;
     SettingsSurface* settings_ = nullptr;
     std::unique_ptr<Timer> hintReset_;

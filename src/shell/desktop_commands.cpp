@@ -46,8 +46,8 @@ void Desktop::changeSetting(Control sender, std::optional<int> segment, std::opt
         case Control::chooser:
             if (!item) break;
             if (item->id) {
-                const LibraryPet* found = nullptr;
-                for (const LibraryPet& entry : library_->entries())
+                const PetLibrary::Entry* found = nullptr;
+                for (const PetLibrary::Entry& entry : library_->entries())
                     if (entry.id == *item->id) {
                         found = &entry;
                         break;

@@ -9,12 +9,12 @@ namespace quillbox {
 bool Desktop::gesturesActive() const { return !paused && !sprite.start && !sprite.tap && !paletteVisible(); }
 
 PetSkin::Playbook Desktop::book() const {
-    if (const LibraryPet* selected = library_->selected()) return selected->skin.playbook;
+    if (const PetLibrary::Entry* selected = library_->selected()) return selected->skin.playbook;
     return PetSkin::Playbook(builtIn == PetKind::whiteDog ? PetSkin::Species::dog : PetSkin::Species::cat);
 }
 
 PetShow::Model Desktop::model() const {
-    const LibraryPet* selected = library_->selected();
+    const PetLibrary::Entry* selected = library_->selected();
     return PetShow::modelFor(kind(), selected ? std::optional<PetSkin>(selected->skin) : std::nullopt);
 }
 

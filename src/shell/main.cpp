@@ -19,6 +19,8 @@
 #include "platform/power_sources.h"
 #include "shell/defaults.h"
 #include "shell/desktop.h"
+#include "shell/pet_library.h"
+#include "shell/profile_migration.h"
 #include "shell/qt/qt_host.h"
 #include "shell/qt/update_dialogs.h"
 #include "updater/updates.h"
@@ -104,8 +106,17 @@ int runDesktop(int argc, char** argv) {
     if (const auto file = Defaults::standardFile()) defaults.emplace(*file);
     if (defaults && !defaults->loadError().empty()) printLine(defaults->loadError());
 
+    // The pet library, after the one-time take-over of the earlier product's settings and pets.
+    std::unique_ptr<PetLibrary> library;
+    if (const auto support = PetLibrary::standardSupportDirectory()) {
+        nlohmann::json previous = nlohmann::json::object();
+        if (const auto file = Defaults::standardFile())
+            previous = readPersistentDomain(file->parent_path().parent_path(), "local.feskpet.tumbler");
+        library = PetLibrary::open(*support, defaults ? &*defaults : nullptr, previous);
+    }
+
     shell::QtHost host(*services);
-    Desktop desktop(host, *services, defaults ? &*defaults : nullptr);
+    Desktop desktop(host, *services, defaults ? &*defaults : nullptr, std::move(library));
     host.attach(&desktop);
     services->onCompositorChanged([&host](bool on) { host.setCompositing(on); });
 

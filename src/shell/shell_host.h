@@ -17,6 +17,7 @@
 #include "model/pet_skin.h"
 #include "model/vocabulary.h"
 #include "platform/floating_panel.h"
+#include "shell/pet_library.h"
 
 namespace quillbox {
 
@@ -55,25 +56,9 @@ public:
     virtual void dismiss() = 0;
 };
 
-// A pet stored in the user's pet library.
-struct LibraryPet {
-    std::string id;  // upper-case UUID
-    PetSkin skin;
-};
-
-// The library as the desktop reads it: its pets in order and the one shown, if any.
-class PetCollection {
-public:
-    virtual ~PetCollection() = default;
-    [[nodiscard]] virtual const std::vector<LibraryPet>& entries() const = 0;
-    [[nodiscard]] virtual const LibraryPet* selected() const = 0;
-    // Nothing forgets the selection.
-    virtual void select(const LibraryPet* entry) = 0;
-};
-
 // What the settings window is told after every change.
 struct SettingsState {
-    const PetCollection* library = nullptr;
+    const PetLibrary* library = nullptr;
     PetKind builtIn = PetKind::blackCat;
     int size = 1;
     ActivityLevel activityLevel = ActivityLevel::active;
