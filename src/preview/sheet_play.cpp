@@ -121,6 +121,21 @@ PlayRow playRow(Prop kind, const PetSkin& skin, PetShow::Model model, int maxFra
     }
 }
 
+PlayLayout playLayout(const std::vector<PlayShot>& shots, Prop kind) {
+    const bool air = kind == Prop::air;
+    PlayLayout layout;
+    if (!shots.empty()) {
+        const double x0 = shots.front().pet.center.x;
+        const double s0 = shots.front().pet.scale;
+        for (const PlayShot& shot : shots) layout.m = std::max(layout.m, reach(shot, kind, x0, s0));
+    }
+    // Scaled so that the widest picture fits its column with 11 to spare on each side; the
+    // floor line a little below the row's middle.
+    layout.k = std::min(338 / (layout.m + 100), air ? 0.96 : 1.2);
+    layout.floor = 280 * static_cast<int>(kind) + 140 + layout.k * (air ? 119 : 88);
+    return layout;
+}
+
 std::unique_ptr<Raster> playSheet(const PetSkin& skin) {
     constexpr double rowHeight = 280;
     auto sheet = std::make_unique<Raster>(1620, 420 * static_cast<int>(allProps.size()), 1.5);
@@ -130,22 +145,16 @@ std::unique_ptr<Raster> playSheet(const PetSkin& skin) {
 
     for (const Prop kind : allProps) {
         const int r = static_cast<int>(kind);
-        const bool air = kind == Prop::air;
         g.setFillColor(color(planOf(kind).background));
         g.fillPath(Path::rect(Rect(0, rowHeight * r, 1080, rowHeight)));
 
         const PlayRow row = playRow(kind, skin, model);
 
-        // Scaled so that the widest picture fits its 360-point column with 11 to spare on
-        // each side, and centred in it; the floor line a little below the row's middle.
+        const PlayLayout layout = playLayout(row.shots, kind);
         const double x0 = row.shots.front().pet.center.x;
         const double s0 = row.shots.front().pet.scale;
-        double m = 100;  // the first picture alone reaches that far
-        for (const PlayShot& shot : row.shots) m = std::max(m, reach(shot, kind, x0, s0));
-        const double k = std::min(338 / (m + 100), air ? 0.96 : 1.2);
-        const double floor = rowHeight * r + 140 + k * (air ? 119 : 88);
         for (std::size_t j = 0; j < row.shots.size(); ++j) {
-            art.local(360 * static_cast<double>(j) + 180 - (m - 100) * k / 2, floor, 0, k, k,
+            art.local(layout.columnX(static_cast<int>(j)), layout.floor, 0, layout.k, layout.k,
                       [&] { drawShot(art, row.shots[j], skin, model, x0, s0); });
         }
     }

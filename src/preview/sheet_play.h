@@ -38,6 +38,17 @@ struct PlayRow {
 // kept after it.
 PlayRow playRow(Prop kind, const PetSkin& skin, PetShow::Model model, int maxFrames = 1200);
 
+// Where a row's pictures go on the sheet. In pet units from the first picture's pet, each
+// picture reaches from -100 to at most m (its pet, and its food or toy); scaled by k, that
+// span is centred in its 360-point column and at most 338 points wide.
+struct PlayLayout {
+    double m = 100;
+    double k = 1;
+    double floor = 0;  // sheet y of the floor line
+    [[nodiscard]] double columnX(int j) const { return 360 * j + 180 - (m - 100) * k / 2; }
+};
+PlayLayout playLayout(const std::vector<PlayShot>& shots, Prop kind);
+
 // "第 2 行（roll）未完成首次接触，请检查宠物体型和道具设置。" for the rolling toy's row.
 std::string playRowError(Prop kind);
 

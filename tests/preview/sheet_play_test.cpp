@@ -108,5 +108,44 @@ TEST(PlaySheet, ARowThatRunsOutOfFramesFails) {
     }
 }
 
+// A narrow scene takes the largest scale (1.2, or 0.96 in the air row); a wide one shrinks
+// until every picture, from 100 behind the first pet to the farthest food or toy, fills 338
+// points centred in its 360-point column.
+TEST(PlaySheet, PicturesFitTheirColumns) {
+    const PetSkin skin = PetSkin::decode(petFile("cat", R"("air":"leaf")", "playful"));
+    const PetShow::Model model = PetShow::modelFor(skin.kind(), skin);
+
+    std::vector<PlayShot> food = playRow(Prop::food, skin, model).shots;
+    const Point first = food.front().pet.center;
+    const double s = food.front().pet.scale;
+    for (PlayShot& shot : food) {
+        shot.pet.center.x = first.x;
+        shot.pet.food = Point{first.x + 60 * s, first.y};
+    }
+    PlayLayout layout = playLayout(food, Prop::food);
+    EXPECT_EQ(layout.m, 100);
+    EXPECT_EQ(layout.k, 1.2);
+    EXPECT_DOUBLE_EQ(layout.floor, 140 + 1.2 * 88);
+    EXPECT_DOUBLE_EQ(layout.columnX(1), 540);
+
+    std::vector<PlayShot> air = playRow(Prop::air, skin, model).shots;
+    for (PlayShot& shot : air) {
+        shot.pet.center.x = air.front().pet.center.x;
+        shot.toy->position.x = (air.front().pet.center.x - shot.toy->foot(shot.pet).x) / s;
+    }
+    layout = playLayout(air, Prop::air);
+    EXPECT_EQ(layout.m, 100);
+    EXPECT_EQ(layout.k, 0.96);
+    EXPECT_DOUBLE_EQ(layout.floor, 560 + 140 + 0.96 * 119);
+
+    food[2].pet.food = Point{first.x + 600 * s, first.y};
+    layout = playLayout(food, Prop::food);
+    EXPECT_DOUBLE_EQ(layout.m, 632);
+    for (int j = 0; j < 3; ++j) {
+        EXPECT_NEAR(layout.columnX(j) - 100 * layout.k, 360 * j + 11, 1e-9);
+        EXPECT_NEAR(layout.columnX(j) + layout.m * layout.k, 360 * j + 349, 1e-9);
+    }
+}
+
 }  // namespace
 }  // namespace quillbox
