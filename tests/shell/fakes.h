@@ -109,8 +109,10 @@ public:
     Surface& petPanel() override { return pet; }
     Surface& bowlPanel() override { return bowl; }
     Surface& propsPanel() override { return props; }
-    PaletteSurface* palette(std::function<void(int)>) override { return nullptr; }
-    SettingsSurface* settings() override { return &settingsWindow; }
+    PaletteSurface* palette(std::function<void(int)> pick) override {
+        return paletteMaker ? paletteMaker(std::move(pick)) : nullptr;
+    }
+    SettingsSurface* settings() override { return realSettings ? realSettings : &settingsWindow; }
 
     bool showStatusItem(const std::string& text) override {
         tooltip = text;
@@ -174,6 +176,9 @@ public:
     std::vector<std::function<void()>> deferred;
     FakeSurface pet, bowl, props;
     FakeSettings settingsWindow;
+    // A real settings window or palette in place of none.
+    SettingsSurface* realSettings = nullptr;
+    std::function<PaletteSurface*(std::function<void(int)>)> paletteMaker;
     bool statusAvailable = true;
     bool statusShown = false;
     std::string tooltip;

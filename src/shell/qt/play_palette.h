@@ -15,6 +15,7 @@
 #include "platform/floating_panel.h"
 #include "platform/screen_mapping.h"
 #include "shell/play_palette_model.h"
+#include "shell/shell_host.h"
 
 namespace quillbox::shell {
 
@@ -28,21 +29,22 @@ struct PaletteEnvironment {
     static PaletteEnvironment of(platform::DesktopServices& services);
 };
 
-class PlayPalette final : public platform::FloatingPanel {
+class PlayPalette final : public platform::FloatingPanel, public PaletteSurface {
 public:
     // `onPick` hears the tag of every choice the user makes, after the palette closed.
     PlayPalette(PaletteEnvironment environment, std::function<void(int tag)> onPick);
 
     [[nodiscard]] bool shown() const { return model_.visible(); }
-    [[nodiscard]] Rect frame() const { return model_.frame(); }
+    [[nodiscard]] bool visible() const override { return model_.visible(); }
+    [[nodiscard]] Rect frame() const override { return model_.frame(); }
     [[nodiscard]] const PlayPaletteModel& model() const { return model_; }
     [[nodiscard]] const PetSkin::Playbook& book() const { return model_.book(); }
     // A different playbook re-labels and redraws the choices; the same one does nothing.
-    void setBook(const PetSkin::Playbook& book);
+    void setBook(const PetSkin::Playbook& book) override;
     // Opens the palette beside `anchor` (the pet panel's frame) inside `screen`, or only
     // moves it when it is shown already.
-    void present(const Rect& anchor, const Rect& screen);
-    void dismiss();
+    void present(const Rect& anchor, const Rect& screen) override;
+    void dismiss() override;
 
     // The palette's current picture at `scale` pixels per point.
     [[nodiscard]] QImage picture(double scale = 1) const;

@@ -8,6 +8,7 @@
 
 #include <ctime>
 
+#include "shell/qt/desktop_windows.h"
 #include "shell/qt/status_icon.h"
 
 namespace quillbox::shell {
@@ -87,12 +88,32 @@ void QtHost::attach(Desktop* desktop) {
 }
 
 std::vector<std::uint32_t> QtHost::ownWindows() {
-    return {pet_.windowNumber(), bowl_.windowNumber(), props_.windowNumber()};
+    std::vector<std::uint32_t> own{pet_.windowNumber(), bowl_.windowNumber(), props_.windowNumber()};
+    if (palette_) own.push_back(palette_->windowNumber());
+    return own;
 }
 
 void QtHost::setCompositing(bool on) {
     for (platform::FloatingPanel* panel : {static_cast<platform::FloatingPanel*>(&pet_), &bowl_, &props_})
         panel->setCompositing(on);
+    if (palette_) palette_->setCompositing(on);
+}
+
+PaletteSurface* QtHost::palette(std::function<void(int)> pick) {
+    if (!palette_) {
+        palette_ = std::make_unique<PlayPalette>(PaletteEnvironment::of(services_), std::move(pick));
+        palette_->setCompositing(services_.compositing());
+        // Clicks on the palette are its own, not clicks in other applications.
+        services_.setOwnWindows(ownWindows());
+    }
+    return palette_.get();
+}
+
+SettingsSurface* QtHost::settings() {
+    if (!settings_)
+        settings_ = std::make_unique<SettingsWindow>(
+            desktopSettingsOwner([this] { return desktop_; }, &manageMenu_), runningVersionText());
+    return settings_.get();
 }
 
 double QtHost::uptime() { return platform::uptime(); }

@@ -15,6 +15,8 @@
 #include "platform/desktop_services.h"
 #include "platform/floating_panel.h"
 #include "shell/desktop.h"
+#include "shell/qt/play_palette.h"
+#include "shell/qt/settings_window.h"
 #include "shell/shell_host.h"
 
 namespace quillbox::shell {
@@ -78,8 +80,8 @@ public:
     Surface& petPanel() override { return petSurface_; }
     Surface& bowlPanel() override { return bowlSurface_; }
     Surface& propsPanel() override { return propsSurface_; }
-    PaletteSurface* palette(std::function<void(int)>) override { return nullptr; }
-    SettingsSurface* settings() override { return nullptr; }
+    PaletteSurface* palette(std::function<void(int)> pick) override;
+    SettingsSurface* settings() override;
 
     bool showStatusItem(const std::string& tooltip) override;
     void removeStatusItem() override;
@@ -108,6 +110,9 @@ private:
     QMenu manageMenu_;
     std::unique_ptr<QSystemTrayIcon> tray_;
     std::unique_ptr<QLabel> hint_;
+    // Made on first use; gone before the menus they use.
+    std::unique_ptr<PlayPalette> palette_;
+    std::unique_ptr<SettingsWindow> settings_;
 };
 
 }  // namespace quillbox::shell

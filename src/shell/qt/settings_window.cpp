@@ -280,6 +280,18 @@ void SettingsWindow::update(const SettingsInput& input) {
     descriptionLabel_->setText(text(content.description));
 }
 
+void SettingsWindow::update(const SettingsState& state) {
+    SettingsInput input;
+    if (state.library) {
+        for (const auto& entry : state.library->entries()) input.library.push_back({entry.id, &entry.skin});
+        if (const auto* selected = state.library->selected()) input.selectedId = selected->id;
+    }
+    input.builtIn = state.builtIn;
+    input.size = state.size;
+    input.activityLevel = state.activityLevel;
+    update(input);
+}
+
 void SettingsWindow::present() {
     show();
     raise();

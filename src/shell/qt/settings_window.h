@@ -20,6 +20,7 @@
 #include <string>
 
 #include "shell/settings_model.h"
+#include "shell/shell_host.h"
 #include "updater/update_check.h"
 
 namespace quillbox::shell {
@@ -44,7 +45,7 @@ private:
     std::function<void(int)> changed_;
 };
 
-class SettingsWindow final : public QDialog {
+class SettingsWindow final : public QDialog, public SettingsSurface {
 public:
     // What the window uses of its owner. An empty function, or one that gives nothing,
     // stands for an owner that is gone: the controls then do nothing.
@@ -60,8 +61,9 @@ public:
 
     // Rebuilds the chooser and refreshes the portrait, both controls and the description.
     void update(const SettingsInput& input);
+    void update(const SettingsState& state) override;
     // Shows the window in front with the keyboard.
-    void present();
+    void present() override;
 
     void checkForUpdates();
     void showUpdateStatus(UpdateCheck::Status status);
