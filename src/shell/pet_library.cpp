@@ -83,11 +83,31 @@ std::string PetLibrary::fileName(std::string_view id) {
     return std::string(id) + "." + std::string(PetSkin::fileExtension);
 }
 
-std::optional<fs::path> PetLibrary::standardSupportDirectory() {
-    if (const char* data = std::getenv("XDG_DATA_HOME"); data && fs::path(data).is_absolute()) return fs::path(data);
-    if (const char* home = std::getenv("HOME"); home && fs::path(home).is_absolute())
-        return fs::path(home) / ".local" / "share";
+namespace {
+
+// An XDG base folder: the variable when it names an absolute folder, else the fallback
+// below the home folder.
+std::optional<fs::path> baseDirectory(const char* variable, const fs::path& fallback) {
+    if (const char* value = std::getenv(variable); value && fs::path(value).is_absolute()) return fs::path(value);
+    if (const char* home = std::getenv("HOME"); home && fs::path(home).is_absolute()) return fs::path(home) / fallback;
     return std::nullopt;
+}
+
+}  // namespace
+
+std::optional<fs::path> PetLibrary::standardSupportDirectory() {
+    return baseDirectory("XDG_DATA_HOME", fs::path(".local") / "share");
+}
+
+std::optional<fs::path> PetLibrary::standardConfigDirectory() { return baseDirectory("XDG_CONFIG_HOME", ".config"); }
+
+std::unique_ptr<PetLibrary> PetLibrary::openStandard(UserDefaults* defaults) {
+    const std::optional<fs::path> support = standardSupportDirectory();
+    if (!support) return nullptr;
+    const std::optional<fs::path> config = standardConfigDirectory();
+    const nlohmann::json previous =
+        config ? readPersistentDomain(*config, previousDomain) : nlohmann::json::object();
+    return open(*support, defaults, previous);
 }
 
 std::unique_ptr<PetLibrary> PetLibrary::open(const fs::path& supportDirectory, UserDefaults* defaults,

@@ -47,8 +47,16 @@ public:
     // and left alone.
     PetLibrary(std::filesystem::path directory, UserDefaults* defaults);
 
+    // The desktop's library in the user's folders: the data folder below, and the earlier
+    // product's settings "local.feskpet.tumbler" read from the configuration folder. Null
+    // when the user has no home folder to keep a library in.
+    [[nodiscard]] static std::unique_ptr<PetLibrary> openStandard(UserDefaults* defaults);
+    static constexpr const char* previousDomain = "local.feskpet.tumbler";
+
     // $XDG_DATA_HOME, or ~/.local/share; absent when neither names an absolute folder.
     [[nodiscard]] static std::optional<std::filesystem::path> standardSupportDirectory();
+    // $XDG_CONFIG_HOME, or ~/.config; absent when neither names an absolute folder.
+    [[nodiscard]] static std::optional<std::filesystem::path> standardConfigDirectory();
 
     [[nodiscard]] const std::filesystem::path& directory() const { return directory_; }
     // Sorted by name in the order people expect (digit runs by value, case aside).

@@ -6,6 +6,10 @@
 
 #include <sys/stat.h>
 
+#include <cstdlib>
+#include <functional>
+#include <optional>
+
 #include "library_fixture.h"
 #include "shell/pet_library.h"
 
@@ -192,18 +196,52 @@ TEST_F(MigrationTest, RenamingIsDoneForAMissingFolderButNotForABlockedOne) {
     EXPECT_FALSE(defaults.contains("renamedPetFilesToQuillbox"));
 }
 
-TEST_F(MigrationTest, OpeningTheDesktopsLibraryShowsTheEarlierSelection) {
+// Sets an environment variable for the scope, restoring the old value after.
+class ScopedVariable {
+public:
+    ScopedVariable(const char* name, const char* value) : name_(name) {
+        if (const char* old = std::getenv(name)) old_ = old;
+        value ? ::setenv(name, value, 1) : ::unsetenv(name);
+    }
+    ~ScopedVariable() { old_ ? ::setenv(name_, old_->c_str(), 1) : ::unsetenv(name_); }
+    ScopedVariable(const ScopedVariable&) = delete;
+    ScopedVariable& operator=(const ScopedVariable&) = delete;
+
+private:
+    const char* name_;
+    std::optional<std::string> old_;
+};
+
+TEST_F(MigrationTest, TheDesktopsLibraryTakesOverTheEarlierSelectionFromTheUsersFolders) {
     putEarlier(file(idA, "feskpet"), petJson("Old friend"));
     fs::create_directories(root / "config" / "local.feskpet.tumbler");
     writeFile(root / "config" / "local.feskpet.tumbler" / "defaults.json",
               json{{"importedPet", lowerA}, {"activityLevel", 1}}.dump());
-    const json previous = readPersistentDomain(root / "config", "local.feskpet.tumbler");
-    const std::unique_ptr<PetLibrary> pets = PetLibrary::open(root.path(), &defaults, previous);
+    const ScopedVariable data("XDG_DATA_HOME", root.path().c_str());
+    const ScopedVariable config("XDG_CONFIG_HOME", (root / "config").c_str());
+    const std::unique_ptr<PetLibrary> pets = PetLibrary::openStandard(&defaults);
+    ASSERT_NE(pets, nullptr);
     EXPECT_EQ(pets->directory(), library);
     ASSERT_NE(pets->selected(), nullptr);
     EXPECT_EQ(pets->selected()->skin.name, "Old friend");
     EXPECT_EQ(defaults.integer("activityLevel"), 1);
     EXPECT_TRUE(migrated());
+}
+
+TEST(StandardFolders, FollowTheXdgVariablesOrTheHomeFolder) {
+    const ScopedVariable home("HOME", "/home/me");
+    {
+        const ScopedVariable data("XDG_DATA_HOME", "relative/data");
+        const ScopedVariable config("XDG_CONFIG_HOME", nullptr);
+        EXPECT_EQ(PetLibrary::standardSupportDirectory(), fs::path("/home/me/.local/share"));
+        EXPECT_EQ(PetLibrary::standardConfigDirectory(), fs::path("/home/me/.config"));
+    }
+    const ScopedVariable data("XDG_DATA_HOME", "/data");
+    EXPECT_EQ(PetLibrary::standardSupportDirectory(), fs::path("/data"));
+    const ScopedVariable noHome("HOME", nullptr);
+    const ScopedVariable noData("XDG_DATA_HOME", nullptr);
+    EXPECT_EQ(PetLibrary::standardSupportDirectory(), std::nullopt);
+    EXPECT_EQ(PetLibrary::openStandard(nullptr), nullptr);
 }
 
 TEST(PersistentDomain, AnythingButAJsonObjectReadsAsEmpty) {
