@@ -238,6 +238,10 @@ void UpdateInstaller::install(const MacRelease& release, std::int64_t installed,
         try {
             const auto archive = FreeUpdater::fetch(url, release.bytes.value_or(0), transport, cancelled.get());
             newBundle = FreeUpdater::stage(archive, release, installed, work->key, work->dir, cancelled.get());
+            // The new build must be on disk before its name is: a power cut after the swap
+            // must not leave a bundle of empty files. Flushed here, off the main thread;
+            // nothing writes to the private work directory after this.
+            flushTree(newBundle);
         } catch (...) {
             error = std::current_exception();
         }
@@ -261,9 +265,6 @@ void UpdateInstaller::finishStaging(const std::shared_ptr<Work>& work, std::stri
         if (lstat(work->bundle.c_str(), &st) != 0) throw std::system_error(errno, std::generic_category(), work->bundle);
         // Moved away or replaced while the update ran: the copy there now is left alone.
         if (st.st_dev != work->device || st.st_ino != work->inode) fail(FreeUpdater::Failure::badApp);
-        // The new build must be on disk before its name is: a power cut after the swap
-        // must not leave a bundle of empty files.
-        flushTree(work->newBundle);
         m_env.exchange(work->bundle, work->newBundle);
         syncPath(parentOf(work->bundle));
         syncPath(parentOf(work->newBundle));
