@@ -501,6 +501,20 @@ TEST_F(ArchiveFetch, AWrongAnnouncedLengthIsRefusedBeforeTheBody) {
     EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(1));
 }
 
+// The whole download is bounded in time, however slowly the body trickles in.
+TEST_F(ArchiveFetch, AStalledDownloadEndsAtTheTimeLimit) {
+    server.route(path, {.body = archive, .stall = 5, .stallAfter = 1000});
+    TransportOptions options = server.transport();
+    options.timeout = std::chrono::milliseconds(1000);
+    const auto start = std::chrono::steady_clock::now();
+    EXPECT_EQ(outcome([&] {
+                  FreeUpdater::fetch(testing::UpdateServer::url(path), static_cast<std::int64_t>(archive.size()),
+                                     options);
+              }),
+              "transfer error");
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(3));
+}
+
 TEST_F(ArchiveFetch, ASignedArchiveUnderAnotherSizeFailsInFetchAndInVerify) {
     const Package p = goodPackage();
     server.route(path, {.body = p.archive});
