@@ -8,6 +8,9 @@ Updates makeUpdates(std::shared_ptr<MainLoop> loop, std::shared_ptr<UpdateUi> ui
                     std::function<double()> loadLastCheck, std::function<void(double)> storeLastCheck,
                     const TransportOptions& transport) {
     initTransport();
+    // An update host that does not form an address stops the program here, at start-up,
+    // rather than in the first check's thread.
+    static_cast<void>(MacRelease::feed());
     Updates updates;
     UpdateInstaller::Environment environment;
     environment.loop = loop;
