@@ -96,6 +96,7 @@ TEST(PetLife, ReachesEveryWindowlessActivity) {
     };
     reached("night", "asleep");
     EXPECT_LT(byScenario["night"].firstAt["asleep"], 120) << "a night pet is asleep within two minutes";
+    reached("quiet", "asleep");
     reached("battery", "curl");
     reached("battery", "plug-in");
     reached("pointer", "stalked hunt");
