@@ -235,3 +235,47 @@ TEST(PetJumps, StillReachable) {
         EXPECT_EQ(pet.stillReachable(c.trip), c.reachable);
     }
 }
+
+// The frame after the pet has eyed a neighbour long enough: it plans the crossing when
+// it wants to cross, the gap is small and the junction near, and calls it off when the
+// neighbour has drawn back.
+TEST(PetJumps, FrameCrossesToTheNeighbourItEyed) {
+    constexpr double s = kScale;
+    struct Case {
+        const char* why;
+        double neighbourX;
+        double eyedGap;   // the gap when the pet noticed the neighbour
+        bool wants;
+        bool crosses;
+    };
+    const Case cases[] = {
+        {"a close neighbour", 603, 3, true, true},
+        {"the pet does not want to cross", 603, 3, false, false},
+        {"a gap of 48 s", 600 + 48 * s + 0.01, 48 * s + 0.01, true, false},
+        {"the neighbour drew back by more than 12 s", 603 + 12 * s + 0.5, 3, true, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.why);
+        const Ledge neighbour{3, Rect(c.neighbourX, 120, 300, 300)};
+        Pet pet = makePet();
+        wakeUp(pet);
+        standOn(pet, {kTall, neighbour}, kTall, Footing::lower, 550);
+        pet.daily.neighbor = 3u;
+        pet.daily.neighborSide = 1;
+        pet.daily.neighborGap = c.eyedGap;
+        pet.daily.reachUntil = pet.pose.t;
+        pet.daily.tryCross = c.wants;
+        pet.daily.nextExplore = pet.pose.t + 60;   // no trip of its own this frame
+        pet.tick(1.0 / 60, {0, 800}, false);
+        EXPECT_FALSE(pet.daily.neighbor);
+        ASSERT_EQ(pet.excursion.has_value(), c.crosses);
+        if (!c.crosses) continue;
+        const Excursion& trip = *pet.excursion;
+        EXPECT_EQ(trip.target, neighbour);
+        EXPECT_EQ(trip.landing, Footing::lower);
+        EXPECT_EQ(trip.source, kTall);
+        EXPECT_NEAR(trip.start, 571.2, 1e-9) << "from the end of the pet's stretch";
+        EXPECT_NEAR(trip.end.y, 187.2, 1e-9);
+        EXPECT_EQ(pet.activity, Activity::roam) << "first to the take-off";
+    }
+}

@@ -368,3 +368,29 @@ TEST(PetInvitation, LuresThatEndInClimbsAndShelves) {
     EXPECT_EQ(beside.destination, Footing::lower);
     EXPECT_FALSE(beside.localControl);
 }
+
+// No route leads on from a boardable window's bottom edge, but one from the Dock does: the
+// pet walks along its stretch above the boarding spot, then drops straight to the Dock.
+TEST(PetPursuit, GoesDownToBoardFromTheDock) {
+    const Ledge low{5, Rect(200, 100, 500, 300)};    // bottom stand 167.2, boardable, walkable to 671.2
+    const Ledge far{6, Rect(1000, 60, 300, 300)};    // boardable from the Dock at 1028.8, out of leaping reach
+    Pet pet = awake();
+    standOn(pet, {low, far}, low, Footing::lower, 450);
+    pet.pursuit = callTo(far, {150, 150});
+    pet.pursueWindow();
+    ASSERT_TRUE(pet.pursuit);
+    EXPECT_EQ(pet.footing, Footing::lower);
+    EXPECT_NEAR(pet.pursuit->approach->x, 671.2, 1e-9) << "above the boarding spot, as near as the stretch goes";
+    EXPECT_NEAR(pet.goal->x, 450 + 216 * s, 1e-9) << "as far as the credit goes";
+    EXPECT_TRUE(pet.pursuit->visited.empty());
+
+    Pet there = awake();
+    standOn(there, {low, far}, low, Footing::lower, 671.2);
+    there.pursuit = callTo(far, {150, 150});
+    there.pursueWindow();
+    ASSERT_TRUE(there.pursuit) << "the call goes on after the drop";
+    EXPECT_EQ(there.footing, Footing::air);
+    EXPECT_EQ(there.activity, Activity::fall);
+    EXPECT_TRUE(there.fallTargets.empty()) << "straight down, catching no window";
+    EXPECT_EQ(there.pursuit->visited, std::vector<std::uint32_t>{5});
+}

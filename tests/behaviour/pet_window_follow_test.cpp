@@ -148,3 +148,40 @@ TEST(PetFollowWindow, FrontWindowNotices) {
         EXPECT_EQ(pet.daily.nextWindow == t + 2.6, t > 1.5);
     }
 }
+
+TEST(PetFollowWindow, AClimberRidesItsWallUntilItLeavesTheScreen) {
+    Pet pet = onOwnWindow();
+    pet.footing = Footing::wall;
+    pet.activity = Activity::climb;
+    pet.destination = Footing::upper;
+    pet.center.y = 400;
+    pet.observeWindows({moved(kOwn, 10, 30)}, kUptime + 0.1);
+    EXPECT_EQ(pet.footing, Footing::wall);
+    EXPECT_NEAR(pet.center.x, 610, 1e-9);
+    EXPECT_NEAR(pet.center.y, 430, 1e-9) << "up and down with the window";
+
+    // Pulled down below the Dock's line: the pet lets go.
+    pet.observeWindows({moved(kOwn, 10, -370)}, kUptime + 0.2);
+    EXPECT_EQ(pet.footing, Footing::air);
+    EXPECT_EQ(pet.activity, Activity::fall);
+}
+
+TEST(PetFollowWindow, AnIdlePetOnTheDockNoticesAFrontWindowMovingFar) {
+    const double s = kScale;
+    Pet pet = makePet();
+    wakeUp(pet);
+    pet.observeWindows({kOwn}, kUptime);
+    pet.quietUntil = 0;
+    pet.pending = std::nullopt;
+    ASSERT_EQ(pet.footing, Footing::dock);
+    ASSERT_EQ(pet.activity, Activity::idle);
+
+    pet.observeWindows({moved(kOwn, 14 * s - 0.01)}, kUptime + 0.1);
+    EXPECT_EQ(pet.noticeWindowAfter, 0) << "a move of 14 s or less goes unnoticed";
+    pet.observeWindows({moved(kOwn, 14 * s - 0.01, 20)}, kUptime + 0.2);
+    EXPECT_EQ(pet.noticeWindowAfter, pet.pose.t + 3);
+    pet.pose.t += 1;
+    pet.quietUntil = 0;
+    pet.observeWindows({moved(kOwn, 40, 40)}, kUptime + 1.2);
+    EXPECT_EQ(pet.noticeWindowAfter, pet.pose.t + 2) << "one notice in 3 s";
+}
