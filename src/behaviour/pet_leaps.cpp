@@ -348,7 +348,9 @@ void Pet::climbStep(double dt) {
     if (wallLaunch) {
         const Crossing hop = *wallLaunch;
         wallLaunch = std::nullopt;
-        if (pursuit) pursuit->visited.push_back(hop.window.id);
+        // A call's visited windows are the ones it leapt away from on level ground; this
+        // leap, which first climbed its window's side, adds none, and never the window it
+        // lands on, from which the call goes on.
         launch(LeapKind::crossing(hop.window, hop.edge), hop.end.x, hop.end.y, hop.arc);
     } else if (excursion && excursion->gripOffset != 0) {
         const Excursion trip = *excursion;

@@ -232,7 +232,7 @@ TEST(PetLeaps, WallLaunchFromARaisedWindowStaysPlanned) {
     ASSERT_TRUE(pet.flight);
     EXPECT_TRUE(pet.flight->kind.is<LeapKind::Crossing>());
     ASSERT_TRUE(pet.pursuit);
-    EXPECT_EQ(pet.pursuit->visited, std::vector<std::uint32_t>{2});
+    EXPECT_TRUE(pet.pursuit->visited.empty()) << "a leap from the wall leaves the call's visited windows alone";
 }
 
 // ---- Pose shaping ------------------------------------------------------------------------

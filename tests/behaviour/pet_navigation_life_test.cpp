@@ -65,5 +65,35 @@ TEST(PetNavigationLife, ACallLeadsOverAnotherWindow) {
     }
 }
 
+
+// A call over two windows, each reached by climbing the side of the window the pet stands
+// on and leaping from there: the window it lands on after the first leap is where the
+// second leg starts, so the call goes on from it.
+TEST(PetNavigationLife, ACallClimbsAndLeapsTwice) {
+    const Ledge first{31, Rect(100, 150, 400, 300)};    // not boardable: 150 above the Dock
+    const Ledge middle{32, Rect(560, 230, 200, 300)};   // 80 higher than the first
+    const Ledge last{33, Rect(880, 310, 300, 300)};     // 80 higher again, out of reach from the first
+    for (const std::uint64_t seed : {5u, 9u}) {
+        SCOPED_TRACE(seed);
+        Script script;
+        script.windows = [&](double, const Pet&) { return std::vector<Ledge>{last, middle, first}; };
+        const Point aim{1000, 500};
+        script.commands.push_back({1, [&](Pet& p) { ASSERT_TRUE(p.chaseWindow(aim, last, false)); }});
+        Pet pet = makeSimPet(seed, kScreen, 0.8);
+        pet.windows = {last, middle, first};
+        pet.focus = first;
+        pet.footing = Footing::lower;
+        pet.center = {400, pet.height(Footing::lower, first)};
+        FrameDriver driver(pet, script);
+        bool onMiddle = false;
+        const auto arrived = runUntil(driver, 40, [&](const Pet& p) {
+            onMiddle = onMiddle || (p.focus && p.focus->id == middle.id && p.footing == Footing::lower);
+            return p.focus && p.focus->id == last.id && p.footing == Footing::lower;
+        });
+        EXPECT_TRUE(onMiddle) << "by way of the middle window";
+        EXPECT_TRUE(arrived) << "the pet reaches the last window";
+    }
+}
+
 }  // namespace
 }  // namespace quillbox::sim
