@@ -12,6 +12,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <filesystem>
 #include <memory>
 #include <optional>
 
@@ -19,8 +20,12 @@
 #include "platform/power_sources.h"
 #include "shell/defaults.h"
 #include "shell/desktop.h"
+#include "shell/desktop_import.h"
+#include "shell/pet_import.h"
 #include "shell/pet_library.h"
 #include "shell/profile_migration.h"
+#include "shell/qt/import_dialogs.h"
+#include "shell/qt/instance_channel.h"
 #include "shell/qt/qt_host.h"
 #include "shell/qt/update_dialogs.h"
 #include "updater/updates.h"
@@ -101,6 +106,17 @@ int runDesktop(int argc, char** argv) {
     QApplication::setDesktopFileName("quillbox");
     QApplication::setQuitOnLastWindowClosed(false);
 
+    // The files the desktop was asked to open (Qt has taken its own options out of argv).
+    std::vector<std::string> opened;
+    for (int i = 1; i < argc; ++i) {
+        std::error_code error;
+        const std::filesystem::path path = std::filesystem::absolute(argv[i], error);
+        if (!error) opened.push_back(path.string());
+    }
+    // One pet per user: a running instance takes the files, and this launch ends.
+    const std::optional<QString> socket = InstanceChannel::standardPath();
+    if (socket && InstanceChannel::forward(*socket, opened)) return 0;
+
     std::unique_ptr<platform::DesktopServices> services = platform::DesktopServices::open();
     std::optional<Defaults> defaults;
     if (const auto file = Defaults::standardFile()) defaults.emplace(*file);
@@ -119,6 +135,22 @@ int runDesktop(int argc, char** argv) {
     Desktop desktop(host, *services, defaults ? &*defaults : nullptr, std::move(library));
     host.attach(&desktop);
     services->onCompositorChanged([&host](bool on) { host.setCompositing(on); });
+
+    // Import and removal of pets, from the management menu and from opened files.
+    QtImportDialogs importDialogs;
+    DesktopImportDesk importDesk(desktop);
+    PetImport petImport(desktop.library(), importDialogs, importDesk);
+    desktop.setManageHandler([&petImport](Desktop::Command command) {
+        petImport.managePet(static_cast<ManageCommand>(static_cast<int>(command)));
+    });
+    auto openFiles = [&petImport](const std::vector<std::string>& paths) {
+        std::vector<Url> urls;
+        for (const std::string& path : paths) urls.push_back(Url::file(path));
+        petImport.open(urls);
+    };
+    openFiles(opened);
+    InstanceChannel instances;
+    if (socket) instances.listen(*socket, openFiles);
 
     Defaults* store = defaults ? &*defaults : nullptr;
     desktop.setUpdateMaker([store] {
@@ -155,6 +187,7 @@ int runDesktop(int argc, char** argv) {
         if (!desktop.startDesktop()) return;
         power = platform::LimitedPowerWatch::create([&desktop] { desktop.powerChanged(); });
         desktop.powerSource = power != nullptr;
+        petImport.presentNextFile();
     });
     app.exec();
     if (!shutDown) desktop.shutdown();

@@ -9,6 +9,7 @@
 
 #include <functional>
 
+#include "fake_import_dialogs.h"
 #include "library_fixture.h"
 
 namespace quillbox {
@@ -65,34 +66,6 @@ TEST(ClipboardSkin, AnythingElseAroundTheJsonIsLeftForTheReaderToRefuse) {
         }
     }
 }
-
-struct FakeDialogs final : ImportDialogs {
-    std::optional<Url> chosen;
-    std::optional<std::string> clipboard;
-    bool accept = true;
-    std::vector<ImportOffer> offers;
-    std::vector<RemovalOffer> removals;
-    std::vector<std::string> problems;
-    int panels = 0;
-    std::function<void()> duringAlert;
-
-    std::optional<Url> choosePetFile() override {
-        ++panels;
-        return chosen;
-    }
-    std::optional<std::string> clipboardText() override { return clipboard; }
-    bool confirmImport(const ImportOffer& offer, const PetSkin&) override {
-        offers.push_back(offer);
-        if (duringAlert) duringAlert();
-        return accept;
-    }
-    bool confirmRemoval(const RemovalOffer& offer) override {
-        removals.push_back(offer);
-        if (duringAlert) duringAlert();
-        return accept;
-    }
-    void showProblem(const std::string& text) override { problems.push_back(text); }
-};
 
 struct FakeDesk final : ImportDesk {
     bool isReady = true;
