@@ -58,8 +58,12 @@ std::string parentOf(const std::string& path) {
     return path.substr(0, slash);
 }
 
+// Flushes one file or directory. Anything else (a link, a FIFO, a device) is left alone:
+// opening it could block or act on something outside.
 void syncPath(const std::string& path) {
-    const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
+    struct stat st {};
+    if (lstat(path.c_str(), &st) != 0 || !(S_ISREG(st.st_mode) || S_ISDIR(st.st_mode))) return;
+    const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY);
     if (fd < 0) return;
     fsync(fd);
     close(fd);

@@ -87,7 +87,8 @@ private:
 // directories writable first; errors are ignored.
 void removeTree(const std::string& path);
 
-// Flushes every file and directory below `path` (and `path` itself) to disk.
+// Flushes every file and directory below `path` (and `path` itself) to disk; links and
+// special files are skipped, never opened.
 void flushTree(const std::string& path);
 
 }  // namespace quillbox

@@ -392,6 +392,29 @@ TEST(UpdateOffer, ASuccessfulUpdateLaunchesTheNewBuildAndTerminates) {
 namespace quillbox {
 namespace {
 
+// What lies in a work directory need not be ours alone: the old build a swap leaves there
+// is the user's former bundle, with links out of it, read-only folders, even a FIFO.
+// Flushing and removing a tree follow no link, hang on nothing, and touch nothing outside.
+TEST(WorkDirectory, FlushedAndRemovedWithoutFollowingLinks) {
+    TempDir dir;
+    const std::string outside = dir / "outside";
+    testing::writeFile(outside + "/keep", "the user's file");
+    const std::string tree = dir / "work";
+    testing::writeFile(tree + "/old/Contents/Resources/data", "x");
+    ASSERT_EQ(symlink(outside.c_str(), (tree + "/old/Contents/to-outside").c_str()), 0);
+    ASSERT_EQ(symlink((outside + "/keep").c_str(), (tree + "/old/Contents/to-file").c_str()), 0);
+    ASSERT_EQ(mkfifo((tree + "/old/Contents/pipe").c_str(), 0644), 0);
+    ASSERT_EQ(chmod((tree + "/old/Contents/Resources").c_str(), 0555), 0);
+    ASSERT_EQ(chmod((tree + "/old/Contents").c_str(), 0500), 0);
+    flushTree(tree);
+    removeTree(tree);
+    EXPECT_FALSE(testing::exists(tree));
+    EXPECT_EQ(testing::readFile(outside + "/keep"), "the user's file");
+    struct stat st {};
+    ASSERT_EQ(stat(outside.c_str(), &st), 0);
+    EXPECT_TRUE(S_ISDIR(st.st_mode));
+}
+
 // Quitting while the archive downloads: the worker is cancelled and joined at once, and
 // no work directory is left behind.
 TEST(UpdateOffer, QuittingDuringTheDownloadStopsTheWorker) {
