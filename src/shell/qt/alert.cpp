@@ -6,6 +6,7 @@
 #include <QPixmap>
 #include <QPushButton>
 #include <QStyle>
+#include <QTimer>
 
 namespace quillbox {
 
@@ -24,6 +25,8 @@ Alert::Alert(QWidget* parent)
         label->setWordWrap(true);
         label->setTextFormat(Qt::PlainText);
         label->setTextInteractionFlags(Qt::TextSelectableByMouse);
+        // Wide enough that a sentence or a reader's message reads on one or two lines.
+        label->setMinimumWidth(300);
     }
     m_icon->hide();
     m_picture->hide();
@@ -87,11 +90,21 @@ void Alert::layOut() {
     }
 }
 
-int Alert::run() {
+void Alert::prepare() {
+    if (m_laidOut) return;
     if (m_buttons.empty()) addButton(QStringLiteral("好"));
-    if (!m_laidOut) layOut();
+    layOut();
     m_laidOut = true;
+}
+
+int Alert::run() {
+    prepare();
     m_response = cancelResponse();
+    // The pet's own windows never take the keyboard, so the alert asks for it once shown.
+    QTimer::singleShot(0, this, [this] {
+        raise();
+        activateWindow();
+    });
     exec();
     return m_response;
 }

@@ -27,6 +27,8 @@ public:
     void setPicture(const QImage& image);
     void addButton(const QString& title);
 
+    // Lays the buttons out (once); run() does it, pictures of the alert need it first.
+    void prepare();
     // Runs the alert modally and returns the response of the button that ended it.
     int run();
 

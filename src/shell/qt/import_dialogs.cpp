@@ -7,6 +7,7 @@
 #include <QLabel>
 #include <QMimeData>
 #include <QMimeDatabase>
+#include <QTimer>
 
 #include "shell/import_preview.h"
 #include "shell/qt/alert.h"
@@ -37,6 +38,10 @@ std::optional<Url> QtImportDialogs::choosePetFile() {
         auto* message = new QLabel(QString::fromUtf8(import_text::panelMessage), &panel);
         grid->addWidget(message, grid->rowCount(), 0, 1, grid->columnCount());
     }
+    QTimer::singleShot(0, &panel, [&panel] {
+        panel.raise();
+        panel.activateWindow();
+    });
     if (panel.exec() != QDialog::Accepted || panel.selectedFiles().isEmpty()) return std::nullopt;
     return Url::file(panel.selectedFiles().front().toStdString());
 }
