@@ -93,6 +93,32 @@ TEST(PetNavigationLife, ACallClimbsAndLeapsTwice) {
         EXPECT_TRUE(onMiddle) << "by way of the middle window";
         EXPECT_TRUE(arrived) << "the pet reaches the last window";
     }
+
+    // The target closes while the pet is in the air, on its way to the middle window: the
+    // call waits out the leap and ends on the first frame after the landing.
+    Script script;
+    bool closed = false;
+    script.windows = [&](double, const Pet&) {
+        return closed ? std::vector<Ledge>{middle, first} : std::vector<Ledge>{last, middle, first};
+    };
+    script.commands.push_back({1, [&](Pet& p) { ASSERT_TRUE(p.chaseWindow({1000, 500}, last, false)); }});
+    Pet pet = makeSimPet(5, kScreen, 0.8);
+    pet.windows = {last, middle, first};
+    pet.focus = first;
+    pet.footing = Footing::lower;
+    pet.center = {400, pet.height(Footing::lower, first)};
+    FrameDriver driver(pet, script);
+    ASSERT_TRUE(runUntil(driver, 20, [](const Pet& p) { return p.flight && p.flight->elapsed > p.flight->prep; }))
+        << "off the wall (a call that ends during the crouch cancels the take-off)";
+    closed = true;
+    while (driver.pet.footing == Footing::air && driver.time < 25) {
+        ASSERT_TRUE(driver.pet.pursuit) << "the call waits while the pet is in the air";
+        driver.frame();
+    }
+    ASSERT_EQ(driver.pet.footing, Footing::lower);
+    EXPECT_EQ(driver.pet.focus->id, middle.id);
+    driver.frame();
+    EXPECT_FALSE(driver.pet.pursuit);
 }
 
 }  // namespace

@@ -185,3 +185,21 @@ TEST(PetFollowWindow, AnIdlePetOnTheDockNoticesAFrontWindowMovingFar) {
     pet.observeWindows({moved(kOwn, 40, 40)}, kUptime + 1.2);
     EXPECT_EQ(pet.noticeWindowAfter, pet.pose.t + 2) << "one notice in 3 s";
 }
+
+TEST(PetFollowWindow, AShelfIsKeptOnlyWhileItsWindowIsInFront) {
+    const Ledge other{3, Rect(1000, 600, 200, 200)};   // clear of the pet's window
+    for (const bool ownInFront : {true, false}) {
+        SCOPED_TRACE(ownInFront);
+        Pet pet = makePet();
+        wakeUp(pet);
+        standOn(pet, {kOwn}, kOwn, Footing::shelf, 500);
+        pet.localControl = Rect(100, 150, 200, 20);
+        pet.center.y = 370 + 84 * kScale;
+        pet.observeWindows({kOwn}, kUptime);
+        ASSERT_EQ(pet.footing, Footing::shelf);
+        pet.observeWindows(ownInFront ? std::vector<Ledge>{kOwn, other} : std::vector<Ledge>{other, kOwn},
+                           kUptime + 0.1);
+        EXPECT_EQ(pet.footing == Footing::shelf, ownInFront);
+        EXPECT_EQ(pet.localControl.has_value(), ownInFront) << "controls are followed on the front window only";
+    }
+}
