@@ -187,6 +187,19 @@ TEST_F(LibraryTest, AFailedStoreChangesNothing) {
     EXPECT_EQ(readFile(other / "QUILLBOX"), "not a folder");
 }
 
+TEST_F(LibraryTest, StoringReplacesALinkPlantedAtThePetsNameWithoutFollowingIt) {
+    put(idA, petJson("Tom"));
+    PetLibrary library(folder, &defaults);
+    const fs::path file = folder / PetLibrary::fileName(idA);
+    writeFile(root / "victim", "precious");
+    fs::remove(file);
+    fs::create_symlink(root / "victim", file);
+    library.store(pet("Tom", "#FF8800"));
+    EXPECT_EQ(readFile(root / "victim"), "precious");
+    EXPECT_FALSE(fs::is_symlink(file));
+    EXPECT_EQ(PetSkin::load(Url::file(file)), pet("Tom", "#FF8800"));
+}
+
 TEST_F(LibraryTest, RemovingTheSelectedPet) {
     put(idA, petJson("Tom"));
     put(idB, petJson("Zed"));
