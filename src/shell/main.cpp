@@ -23,7 +23,6 @@
 #include "shell/desktop_import.h"
 #include "shell/pet_import.h"
 #include "shell/pet_library.h"
-#include "shell/profile_migration.h"
 #include "shell/qt/import_dialogs.h"
 #include "shell/qt/instance_channel.h"
 #include "shell/qt/qt_host.h"
@@ -123,13 +122,7 @@ int runDesktop(int argc, char** argv) {
     if (defaults && !defaults->loadError().empty()) printLine(defaults->loadError());
 
     // The pet library, after the one-time take-over of the earlier product's settings and pets.
-    std::unique_ptr<PetLibrary> library;
-    if (const auto support = PetLibrary::standardSupportDirectory()) {
-        nlohmann::json previous = nlohmann::json::object();
-        if (const auto file = Defaults::standardFile())
-            previous = readPersistentDomain(file->parent_path().parent_path(), "local.feskpet.tumbler");
-        library = PetLibrary::open(*support, defaults ? &*defaults : nullptr, previous);
-    }
+    std::unique_ptr<PetLibrary> library = PetLibrary::openStandard(defaults ? &*defaults : nullptr);
 
     shell::QtHost host(*services);
     Desktop desktop(host, *services, defaults ? &*defaults : nullptr, std::move(library));
@@ -152,14 +145,18 @@ int runDesktop(int argc, char** argv) {
     InstanceChannel instances;
     if (socket) instances.listen(*socket, openFiles);
 
+    // The checker is made on first use; the installer it offers updates through lives as
+    // long as the application.
     Defaults* store = defaults ? &*defaults : nullptr;
-    desktop.setUpdateMaker([store] {
+    std::shared_ptr<UpdateInstaller> installer;
+    desktop.setUpdateMaker([store, &installer] {
         Updates updates = makeUpdates(
             shell::qtMainLoop(), shell::qtUpdateUi(),
             [store] { return store ? store->number("lastFreeUpdateCheck").value_or(0) : 0.0; },
             [store](double seconds) {
                 if (store) store->set("lastFreeUpdateCheck", seconds);
             });
+        installer = updates.installer;
         return updates.check;
     });
 
