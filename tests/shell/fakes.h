@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "platform/desktop_services.h"
+#include "shell/desktop.h"
 #include "shell/shell_host.h"
 
 namespace quillbox::test {
@@ -53,6 +54,28 @@ private:
     QImage image_;
     bool visible_ = false;
     platform::FloatingPanel::Input input_ = platform::FloatingPanel::Input::none;
+};
+
+class FakePalette final : public PaletteSurface {
+public:
+    [[nodiscard]] bool visible() const override { return shown; }
+    [[nodiscard]] Rect frame() const override { return place; }
+    void setBook(const PetSkin::Playbook& b) override { book = b; }
+    void present(const Rect& anchor, const Rect&) override {
+        shown = true;
+        place = Rect(anchor.minX(), anchor.maxY(), 198, 139);
+        ++presents;
+    }
+    void dismiss() override {
+        shown = false;
+        ++dismissals;
+    }
+    bool shown = false;
+    Rect place;
+    std::optional<PetSkin::Playbook> book;
+    int presents = 0;
+    int dismissals = 0;
+    std::function<void(int)> pick;
 };
 
 class FakeSettings final : public SettingsSurface {
@@ -110,9 +133,15 @@ public:
     Surface& bowlPanel() override { return bowl; }
     Surface& propsPanel() override { return props; }
     PaletteSurface* palette(std::function<void(int)> pick) override {
-        return paletteMaker ? paletteMaker(std::move(pick)) : nullptr;
+        ++paletteMade;
+        if (paletteMaker) return paletteMaker(std::move(pick));
+        paletteWindow.pick = std::move(pick);
+        return &paletteWindow;
     }
-    SettingsSurface* settings() override { return realSettings ? realSettings : &settingsWindow; }
+    SettingsSurface* settings() override {
+        ++settingsMade;
+        return realSettings ? realSettings : &settingsWindow;
+    }
 
     bool showStatusItem(const std::string& text) override {
         tooltip = text;
@@ -176,9 +205,12 @@ public:
     std::vector<std::function<void()>> deferred;
     FakeSurface pet, bowl, props;
     FakeSettings settingsWindow;
-    // A real settings window or palette in place of none.
+    // A real settings window or palette in place of the fakes.
     SettingsSurface* realSettings = nullptr;
     std::function<PaletteSurface*(std::function<void(int)>)> paletteMaker;
+    FakePalette paletteWindow;
+    int paletteMade = 0;
+    int settingsMade = 0;
     bool statusAvailable = true;
     bool statusShown = false;
     std::string tooltip;
@@ -236,6 +268,7 @@ public:
     }
     double secondsSinceLastKey() override {
         ++keyReads;
+        if (clock) keyReadTimes.push_back(clock());
         return keyAge;
     }
     bool compositing() override { return false; }
@@ -273,8 +306,36 @@ public:
     int windowListReads = 0;
     int pointerReads = 0;
     int keyReads = 0;
+    std::function<double()> clock;
+    std::vector<double> keyReadTimes;
     std::function<void(bool)> compositorHandler;
     std::function<void()> screensHandler, activatedHandler, desktopHandler;
+};
+
+}  // namespace quillbox::test
+
+namespace quillbox::test {
+
+// A desktop started on the fake host: the pet on the floor of a 1280 x 800 screen.
+class StartedDesktop {
+public:
+    explicit StartedDesktop(Defaults* defaults = nullptr, std::unique_ptr<PetLibrary> library = nullptr)
+        : desktop(host, services, defaults, std::move(library)) {
+        services.clock = [this] { return host.now; };
+        desktop.powerReader = [this] {
+            ++powerReads;
+            return power;
+        };
+        desktop.startDesktop();
+        host.runDeferred();
+    }
+    ~StartedDesktop() { desktop.shutdown(); }
+
+    FakeHost host;
+    FakeServices services;
+    std::optional<PowerState> power;
+    int powerReads = 0;
+    Desktop desktop;
 };
 
 }  // namespace quillbox::test
