@@ -1,0 +1,130 @@
+// The real quillbox program under a private X server with openbox: the pet's panel shows
+// on the desktop, a second launch hands over to the first and ends, and the program ends
+// cleanly on a termination signal. Only processes started here are ended, by their pid.
+#include <xcb/xcb.h>
+
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/types.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/x_session.h"
+
+using namespace quillbox::test;
+
+namespace {
+
+constexpr std::uint32_t kBackground = 0x3366cc;
+
+struct Found {
+    xcb_window_t window = XCB_NONE;
+    Geometry geometry;
+};
+
+std::optional<std::uint32_t> cardinal(XSession& x, xcb_window_t w, const char* name) {
+    xcb_connection_t* c = x.connection();
+    auto* reply = xcb_get_property_reply(c, xcb_get_property(c, 0, w, x.atom(name), XCB_ATOM_CARDINAL, 0, 1), nullptr);
+    std::optional<std::uint32_t> value;
+    if (reply && xcb_get_property_value_length(reply) == 4) value = *static_cast<std::uint32_t*>(xcb_get_property_value(reply));
+    std::free(reply);
+    return value;
+}
+
+bool overrideRedirect(XSession& x, xcb_window_t w) {
+    auto* reply = xcb_get_window_attributes_reply(x.connection(), xcb_get_window_attributes(x.connection(), w), nullptr);
+    const bool yes = reply && reply->override_redirect;
+    std::free(reply);
+    return yes;
+}
+
+// The viewable top-level windows of a process that are `side` pixels square.
+std::vector<Found> squaresOf(XSession& x, pid_t pid, int side) {
+    std::vector<Found> found;
+    xcb_connection_t* c = x.connection();
+    auto* tree = xcb_query_tree_reply(c, xcb_query_tree(c, x.root()), nullptr);
+    if (!tree) return found;
+    const xcb_window_t* children = xcb_query_tree_children(tree);
+    for (int i = 0; i < xcb_query_tree_children_length(tree); ++i) {
+        const xcb_window_t w = children[i];
+        if (cardinal(x, w, "_NET_WM_PID") != static_cast<std::uint32_t>(pid) || !x.viewable(w)) continue;
+        const auto g = x.geometryOf(w);
+        if (g && g->width == side && g->height == side) found.push_back({w, *g});
+    }
+    std::free(tree);
+    return found;
+}
+
+std::string readAll(const std::filesystem::path& p) {
+    std::ifstream in(p);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+class DesktopE2E : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(x_.start());
+        x_.setBackground(kBackground);
+        log_ = std::filesystem::temp_directory_path() / ("quillbox-e2e-" + std::to_string(::getpid()) + ".log");
+    }
+    void TearDown() override { std::filesystem::remove(log_); }
+
+    // The program, its standard error into the log; `exec` keeps the pid the program's.
+    Process launch() {
+        return x_.spawn({"sh", "-c", "exec \"$0\" 2>>\"$1\"", QUILLBOX_EXECUTABLE, log_.string()});
+    }
+
+    XSession x_;
+    std::filesystem::path log_;
+};
+
+}  // namespace
+
+TEST_F(DesktopE2E, ThePetShowsAboveTheDesktopAndTheProgramEndsCleanly) {
+    Process pet = launch();
+    ASSERT_GT(pet.pid(), 0);
+    std::vector<Found> panels;
+    ASSERT_TRUE(XSession::eventually([&] {
+        panels = squaresOf(x_, pet.pid(), 160);
+        return panels.size() == 1;
+    }, 15s)) << x_.diagnostics() << "; " << readAll(log_);
+    const Found panel = panels.front();
+
+    // A floating panel of its own: outside the window manager's care, at home on the floor,
+    // its lower part below the screen's edge.
+    EXPECT_TRUE(overrideRedirect(x_, panel.window));
+    const auto clients = x_.clientList();
+    EXPECT_EQ(std::find(clients.begin(), clients.end(), panel.window), clients.end());
+    EXPECT_NEAR(panel.geometry.y, 653, 4);
+    EXPECT_GT(panel.geometry.x, 640 - 80);
+    EXPECT_LT(panel.geometry.x + 160, 1280);
+
+    // The pet is drawn, and the panel's corners let the desktop show through.
+    ASSERT_TRUE(XSession::eventually([&] {
+        int drawn = 0;
+        for (int dy = 20; dy < 140; dy += 8)
+            for (int dx = 20; dx < 140; dx += 8)
+                if (auto p = x_.pixel(panel.geometry.x + dx, panel.geometry.y + dy); p && *p != kBackground) ++drawn;
+        return drawn > 40;
+    }, 5s));
+    EXPECT_EQ(x_.pixel(panel.geometry.x + 1, panel.geometry.y + 1), kBackground);
+    EXPECT_EQ(x_.pixel(panel.geometry.x + 158, panel.geometry.y + 1), kBackground);
+
+    // One pet per user: a second launch hands over and ends at once.
+    Process second = launch();
+    EXPECT_EQ(second.wait(5s), 0);
+    EXPECT_EQ(squaresOf(x_, pet.pid(), 160).size(), 1u);
+
+    // A termination signal ends the program normally, and its windows go with it.
+    ASSERT_EQ(::kill(pet.pid(), SIGTERM), 0);
+    EXPECT_EQ(pet.wait(5s), 0);
+    EXPECT_FALSE(x_.geometryOf(panel.window).has_value());
+    EXPECT_EQ(readAll(log_), "");
+}
