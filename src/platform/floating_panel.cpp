@@ -24,11 +24,12 @@ FloatingPanel::FloatingPanel(Kind kind) : QWidget(nullptr), kind_(kind) {
 }
 
 void FloatingPanel::setFrame(const Rect& frame, const ScreenMapping& mapping) {
+    // Callers place panels on whole pixels; anything else is rounded, halves away from
+    // zero, origin and size alike, so the size never changes with the position.
     const Rect root = mapping.toRoot(frame);
-    // Round the edges, not origin and size, so that neighbouring panels meet exactly.
-    const int left = static_cast<int>(std::round(root.minX())), right = static_cast<int>(std::round(root.maxX()));
-    const int top = static_cast<int>(std::round(root.minY())), bottom = static_cast<int>(std::round(root.maxY()));
-    const QRect wanted(left, top, std::max(1, right - left), std::max(1, bottom - top));
+    const QRect wanted(static_cast<int>(std::round(root.minX())), static_cast<int>(std::round(root.minY())),
+                       std::max(1, static_cast<int>(std::round(root.width()))),
+                       std::max(1, static_cast<int>(std::round(root.height()))));
     if (geometry() != wanted) setGeometry(wanted);
 }
 

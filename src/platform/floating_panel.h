@@ -27,7 +27,7 @@ public:
 
     explicit FloatingPanel(Kind kind = Kind::overrideRedirect);
 
-    // The frame in global points; its edges are rounded to whole pixels.
+    // The frame in global points, on whole pixels (other values are rounded).
     void setFrame(const Rect& frame, const ScreenMapping& mapping);
     // The contents, drawn over the whole panel (any size; it is scaled to the panel).
     void setImage(QImage image);

@@ -6,6 +6,7 @@
 //   windowat X Y        the frontmost window at a global point
 //   reduce              the reduced-motion setting
 //   rawlist             the window list as the desktop layer reads it, before filtering
+//   screens             the screens, primary first: frame and visible frame
 //   pointer             the pointer's global position and pressed buttons
 //   time N              the mean cost of N window-list samples, in milliseconds
 //   ping                {"pong":true}, to know that everything before it was printed
@@ -120,6 +121,7 @@ int main(int argc, char** argv) {
     }
     desktop->onDesktopChanged([] { say({{"desktopChanged", true}}); });
     desktop->onApplicationActivated([] { say({{"activated", true}}); });
+    desktop->onScreensChanged([] { say({{"screensChanged", true}}); });
 
     if (monitor) {
         const bool started = desktop->startInputMonitor(
@@ -180,6 +182,11 @@ int main(int argc, char** argv) {
                 const double start = uptime();
                 for (int i = 0; i < n; ++i) ledges = WindowEdge::sampleStack(*desktop, on, ledges);
                 say({{"sampleMs", (uptime() - start) * 1000 / std::max(1, n)}, {"ledges", ledges.size()}});
+            } else if (command == "screens") {
+                nlohmann::json out = nlohmann::json::array();
+                for (const Screen& screen : desktop->screens())
+                    out.push_back({{"frame", rect(screen.frame)}, {"visible", rect(screen.visibleFrame)}});
+                say({{"screens", out}});
             } else if (command == "pointer") {
                 const PointerState p = desktop->pointer();
                 say({{"pointer", {p.location.x, p.location.y}}, {"buttons", p.buttons}});

@@ -13,7 +13,7 @@ bool Probe::start(XSession& session, const std::vector<std::string>& args) {
 
 bool Probe::isEvent(const nlohmann::json& j) {
     return j.contains("click") || j.contains("scroll") || j.contains("compositor") || j.contains("desktopChanged") ||
-           j.contains("activated");
+           j.contains("activated") || j.contains("screensChanged");
 }
 
 std::optional<nlohmann::json> Probe::line(std::chrono::milliseconds timeout) {

@@ -188,6 +188,17 @@ TEST(WindowSourceE2E, UntrustedHintsAndVanishedWindows) {
     ASSERT_EQ(ledges.size(), 2u);
     EXPECT_EQ(ledges[0].y, kScreenHeight - 180 - 125);
 
+    // A pop-up outside the window manager's list is no ordinary window.
+    const xcb_window_t popup = x.createWindow({800, 500, 100, 80}, true);
+    auto hit = probe.ask("windowat 850 260");
+    ASSERT_TRUE(hit);
+    EXPECT_EQ((*hit)["window"], popup);
+    EXPECT_NE((*hit)["layer"], 0);
+    hit = probe.ask("windowat 150 650");
+    ASSERT_TRUE(hit);
+    EXPECT_EQ((*hit)["window"], a);
+    EXPECT_EQ((*hit)["layer"], 0);
+
     setWindowList(x, XCB_ATOM_CARDINAL, {a, b});
     EXPECT_TRUE((*probe.ask("rawlist"))["list"].is_null()) << "a list of the wrong type is no list";
     setWindowList(x, XCB_ATOM_WINDOW, {});
