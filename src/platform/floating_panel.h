@@ -23,6 +23,8 @@ public:
     // focus and desktops. The managed kind is the fallback for desktops that misplace
     // override-redirect windows: above, sticky, out of task bars.
     enum class Kind { overrideRedirect, managed };
+    // Where the panel takes pointer input: nowhere, everywhere, or on its opaque pixels.
+    // Without a compositor the panel is cut to its opaque pixels, so `full` is `opaque`.
     enum class Input { none, full, opaque };
 
     explicit FloatingPanel(Kind kind = Kind::overrideRedirect);

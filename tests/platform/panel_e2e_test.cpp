@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <deque>
 #include <thread>
 
 #include "probe.h"
@@ -117,49 +118,83 @@ TEST(PanelE2E, FollowsACompositorStartingAndStopping) {
 
 namespace {
 
-// Waits for the next button press on `w`; its position in the window.
-std::optional<std::pair<int, int>> nextPress(XSession& x, xcb_window_t w, std::chrono::milliseconds timeout) {
-    std::optional<std::pair<int, int>> press;
-    XSession::eventually([&] {
-        while (xcb_generic_event_t* e = xcb_poll_for_event(x.connection())) {
-            if ((e->response_type & 0x7f) == XCB_BUTTON_PRESS) {
-                auto* b = reinterpret_cast<xcb_button_press_event_t*>(e);
-                if (b->event == w && !press) press = std::pair{int(b->event_x), int(b->event_y)};
+// The button presses one window of the test's connection receives, in order.
+class Presses {
+public:
+    Presses(XSession& x, xcb_window_t w) : x_(x), w_(w) {}
+    // The next press's position in the window.
+    std::optional<std::pair<int, int>> next(std::chrono::milliseconds timeout) {
+        XSession::eventually([&] {
+            while (xcb_generic_event_t* e = xcb_poll_for_event(x_.connection())) {
+                if ((e->response_type & 0x7f) == XCB_BUTTON_PRESS) {
+                    auto* b = reinterpret_cast<xcb_button_press_event_t*>(e);
+                    if (b->event == w_) seen_.emplace_back(int(b->event_x), int(b->event_y));
+                }
+                std::free(e);
             }
-            std::free(e);
-        }
-        return press.has_value();
-    }, timeout);
-    return press;
-}
+            return !seen_.empty();
+        }, timeout);
+        if (seen_.empty()) return std::nullopt;
+        auto first = seen_.front();
+        seen_.pop_front();
+        return first;
+    }
+
+private:
+    XSession& x_;
+    xcb_window_t w_;
+    std::deque<std::pair<int, int>> seen_;
+};
 
 }  // namespace
 
-TEST(PanelE2E, ClicksPassThroughTransparentPixelsOnly) {
-    XSession x;
-    ASSERT_TRUE(x.start());
-    // A window beneath the whole panel that reports its button presses.
-    const xcb_window_t beneath = x.createWindow({kLeft - 20, kTop - 20, 200, 200}, true, XCB_EVENT_MASK_BUTTON_PRESS);
-    Probe probe;
-    ASSERT_TRUE(probe.start(x, {"--panel", std::to_string(kLeft), std::to_string(kTop), "--input", "opaque"}));
-    const std::uint32_t panel = probe.panel();
-    ASSERT_TRUE(XSession::eventually([&] { return x.viewable(panel); }));
-    x.sync();
-
-    auto click = [&](int px, int py) {
-        return x.run({"xdotool", "mousemove", std::to_string(px), std::to_string(py), "click", "1"});
+TEST(PanelE2E, ClicksPassWhereTheInputShapeSays) {
+    struct Case {
+        const char* input;
+        Compositor compositor;
+        bool cornerPasses, middlePasses;
     };
-    // The transparent corner: the window beneath gets the press.
-    ASSERT_EQ(click(kLeft + 4, kTop + 4), 0);
-    auto press = nextPress(x, beneath, 5s);
-    ASSERT_TRUE(press);
-    EXPECT_EQ(*press, (std::pair{24, 24}));
-    // The opaque middle, then the corner again: the next press beneath is the corner's.
-    ASSERT_EQ(click(kLeft + 80, kTop + 80), 0);
-    ASSERT_EQ(click(kLeft + 150, kTop + 6), 0);
-    press = nextPress(x, beneath, 5s);
-    ASSERT_TRUE(press);
-    EXPECT_EQ(*press, (std::pair{170, 26})) << "the opaque pixel let the click through";
+    // Without a compositor the panel is cut to its opaque pixels, input included.
+    for (const Case& c : {Case{"opaque", Compositor::none, true, false}, Case{"none", Compositor::none, true, true},
+                          Case{"full", Compositor::none, true, false}, Case{"full", Compositor::xcompmgr, false, false},
+                          Case{"opaque", Compositor::xcompmgr, true, false}}) {
+        SCOPED_TRACE(std::string(c.input) + " input, compositor " + name(c.compositor));
+        XSession x;
+        ASSERT_TRUE(x.start());
+        Process compositor;
+        if (c.compositor != Compositor::none) {
+            compositor = startCompositor(x, c.compositor);
+            ASSERT_TRUE(XSession::eventually([&] { return compositorRuns(x); }, 10s));
+        }
+        // A window beneath the whole panel, reaching 20 pixels beyond it, that reports
+        // its button presses.
+        const xcb_window_t beneath = x.createWindow({kLeft - 20, kTop - 20, 200, 200}, true, XCB_EVENT_MASK_BUTTON_PRESS);
+        Presses presses(x, beneath);
+        Probe probe;
+        ASSERT_TRUE(probe.start(x, {"--panel", std::to_string(kLeft), std::to_string(kTop), "--input", c.input}));
+        const std::uint32_t panel = probe.panel();
+        ASSERT_TRUE(XSession::eventually([&] { return x.viewable(panel); }));
+        x.sync();
+
+        // Each click is followed by one beside the panel, which always lands beneath: the
+        // first press beneath tells whether the click went through.
+        auto passes = [&](int px, int py) {
+            const auto status = x.run({"xdotool", "mousemove", std::to_string(px), std::to_string(py), "click", "1",
+                                       "mousemove", std::to_string(kLeft - 10), std::to_string(kTop - 10), "click", "1"});
+            EXPECT_EQ(status, 0);
+            const auto first = presses.next(5s);
+            EXPECT_TRUE(first);
+            if (!first) return false;
+            const bool through = *first == std::pair{px - kLeft + 20, py - kTop + 20};
+            if (through) {
+                EXPECT_TRUE(presses.next(5s)) << "the press beside the panel";
+            }
+            return through;
+        };
+        EXPECT_EQ(passes(kLeft + 4, kTop + 4), c.cornerPasses) << "transparent corner";
+        EXPECT_EQ(passes(kLeft + 80, kTop + 80), c.middlePasses) << "opaque middle";
+        EXPECT_EQ(passes(kLeft + 150, kTop + 6), c.cornerPasses) << "another corner";
+    }
 }
 
 TEST(PanelE2E, StaysOnEveryDesktop) {
