@@ -203,4 +203,24 @@ TEST(WindowSourceE2E, UntrustedHintsAndVanishedWindows) {
     EXPECT_TRUE((*probe.ask("rawlist"))["list"].is_null()) << "a list of the wrong type is no list";
     setWindowList(x, XCB_ATOM_WINDOW, {});
     EXPECT_EQ((*probe.ask("rawlist"))["list"], nlohmann::json::array()) << "an empty list is a list";
+
+    // A window manager that keeps only the list of managed windows current: the order
+    // comes from the screen.
+    xcb_delete_property(x.connection(), x.root(), x.atom("_NET_CLIENT_LIST_STACKING"));
+    const xcb_window_t managed[] = {b, a};
+    xcb_change_property(x.connection(), XCB_PROP_MODE_REPLACE, x.root(), x.atom("_NET_CLIENT_LIST"), XCB_ATOM_WINDOW, 32, 2,
+                        managed);
+    x.sync();
+    auto numbers = [&] {
+        std::vector<std::uint32_t> out;
+        const auto reply = probe.ask("rawlist");
+        if (reply)
+            for (const auto& w : (*reply)["list"]) out.push_back(w["number"].get<std::uint32_t>());
+        return out;
+    };
+    EXPECT_EQ(numbers(), (std::vector<std::uint32_t>{b, a}));
+    const std::uint32_t above = XCB_STACK_MODE_ABOVE;
+    xcb_configure_window(x.connection(), a, XCB_CONFIG_WINDOW_STACK_MODE, &above);
+    x.sync();
+    EXPECT_EQ(numbers(), (std::vector<std::uint32_t>{a, b}));
 }

@@ -229,9 +229,17 @@ bool XSession::start(bool windowManager) {
             "LANG=C.UTF-8"};
 
     if (windowManager) {
-        wm_ = Process::spawn({"openbox", "--sm-disable", "--config-file",
-                              std::string(QUILLBOX_SOURCE_DIR) + "/tests/platform/openbox-rc.xml"},
-                             env_, false);
+        // openbox unless QUILLBOX_E2E_WM names another window manager to try by hand.
+        const char* chosen = std::getenv("QUILLBOX_E2E_WM");
+        const std::string name = chosen && *chosen ? chosen : "openbox";
+        std::vector<std::string> argv = {name};
+        if (name == "openbox")
+            argv = {"openbox", "--sm-disable", "--config-file",
+                    std::string(QUILLBOX_SOURCE_DIR) + "/tests/platform/openbox-rc.xml"};
+        else if (name == "xfwm4" || name == "xfwm4-compositing")  // it needs its settings daemon on a bus
+            argv = {"dbus-run-session", "--", "xfwm4", name == "xfwm4" ? "--compositor=off" : "--compositor=on",
+                    "--sm-client-disable"};
+        wm_ = Process::spawn(argv, env_, false);
         const xcb_atom_t check = atom("_NET_SUPPORTING_WM_CHECK");
         const bool ready = eventually([&] {
             auto* reply = xcb_get_property_reply(c_, xcb_get_property(c_, 0, root_, check, XCB_ATOM_WINDOW, 0, 1), nullptr);

@@ -14,6 +14,7 @@
 #include <QStyleHints>
 #include <QTimer>
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstdlib>
@@ -62,7 +63,7 @@ private:
 };
 
 struct Atoms {
-    xcb_atom_t netClientListStacking, netCurrentDesktop, netActiveWindow, netWmWindowType, netWmState, wmState,
+    xcb_atom_t netClientListStacking, netClientList, netCurrentDesktop, netActiveWindow, netWmWindowType, netWmState, wmState,
         netWmDesktop, netFrameExtents, gtkFrameExtents, netWmWindowOpacity, netWmPid, compositorSelection,
         xsettingsSelection, xsettingsSettings;
     std::unordered_map<xcb_atom_t, WindowType> types;
@@ -96,7 +97,7 @@ struct X11 {
             {"_NET_WM_WINDOW_TYPE_DND", WindowType::dnd},
             {"_KDE_NET_WM_WINDOW_TYPE_OVERRIDE", WindowType::kdeOverride},
         };
-        std::vector<std::string> names = {"_NET_CLIENT_LIST_STACKING", "_NET_CURRENT_DESKTOP", "_NET_ACTIVE_WINDOW",
+        std::vector<std::string> names = {"_NET_CLIENT_LIST_STACKING", "_NET_CLIENT_LIST", "_NET_CURRENT_DESKTOP", "_NET_ACTIVE_WINDOW",
                                           "_NET_WM_WINDOW_TYPE", "_NET_WM_STATE", "WM_STATE", "_NET_WM_DESKTOP",
                                           "_NET_FRAME_EXTENTS", "_GTK_FRAME_EXTENTS", "_NET_WM_WINDOW_OPACITY",
                                           "_NET_WM_PID", cm, xs, "_XSETTINGS_SETTINGS",
@@ -113,7 +114,7 @@ struct X11 {
             std::free(reply);
         }
         std::size_t i = 0;
-        for (xcb_atom_t* slot : {&atoms.netClientListStacking, &atoms.netCurrentDesktop, &atoms.netActiveWindow,
+        for (xcb_atom_t* slot : {&atoms.netClientListStacking, &atoms.netClientList, &atoms.netCurrentDesktop, &atoms.netActiveWindow,
                                  &atoms.netWmWindowType, &atoms.netWmState, &atoms.wmState, &atoms.netWmDesktop,
                                  &atoms.netFrameExtents, &atoms.gtkFrameExtents, &atoms.netWmWindowOpacity,
                                  &atoms.netWmPid, &atoms.compositorSelection, &atoms.xsettingsSelection,
@@ -317,16 +318,31 @@ public:
         if (!connected()) return std::nullopt;
         pump();
         xcb_connection_t* c = x_.c;
-        auto listCookie = xcb_get_property(c, 0, x_.root, x_.atoms.netClientListStacking, XCB_ATOM_WINDOW, 0, kMaxListLength);
+        auto stackingCookie =
+            xcb_get_property(c, 0, x_.root, x_.atoms.netClientListStacking, XCB_ATOM_WINDOW, 0, kMaxListLength);
+        auto clientsCookie = xcb_get_property(c, 0, x_.root, x_.atoms.netClientList, XCB_ATOM_WINDOW, 0, kMaxListLength);
         auto desktopCookie = xcb_get_property(c, 0, x_.root, x_.atoms.netCurrentDesktop, XCB_ATOM_CARDINAL, 0, 1);
-        Property list(xcb_get_property_reply(c, listCookie, nullptr));
+        Property stackingList(xcb_get_property_reply(c, stackingCookie, nullptr));
+        Property clientList(xcb_get_property_reply(c, clientsCookie, nullptr));
         Property current(xcb_get_property_reply(c, desktopCookie, nullptr));
         scheduleDrain();
-        // No property at all: no window manager that publishes a list, so there is no list.
-        if (!list || list->type == XCB_NONE) return std::nullopt;
-        auto windows = words32(list.view(), XCB_ATOM_WINDOW, 0, kMaxListLength);
-        if (!windows) return std::nullopt;
-        std::vector<xcb_window_t> frontToBack(windows->rbegin(), windows->rend());
+        auto stacking = words32(stackingList.view(), XCB_ATOM_WINDOW, 0, kMaxListLength);
+        auto managed = words32(clientList.view(), XCB_ATOM_WINDOW, 0, kMaxListLength);
+        // Neither list: no window manager that publishes one, so there is no list.
+        if (!stacking && !managed) return std::nullopt;
+        std::vector<xcb_window_t> bottomToTop;
+        if (stacking && (!managed || sameWindows(*stacking, *managed))) {
+            bottomToTop = std::move(*stacking);
+        } else {
+            // Some window managers update the stacking list late, or not at all: then the
+            // managed windows are put in the order of their frames on the screen.
+            std::vector<xcb_window_t> all = managed ? *managed : std::vector<xcb_window_t>{};
+            if (stacking)
+                for (xcb_window_t w : *stacking)
+                    if (std::find(all.begin(), all.end(), w) == all.end()) all.push_back(w);
+            bottomToTop = stackingOrder(all);
+        }
+        std::vector<xcb_window_t> frontToBack(bottomToTop.rbegin(), bottomToTop.rend());
         const std::optional<std::uint32_t> currentDesktop = word32(current.view(), XCB_ATOM_CARDINAL);
 
         std::vector<WindowInfo> result = read(frontToBack, currentDesktop, mapping());
@@ -377,7 +393,8 @@ public:
             if (!hit && a && g && a->map_state == XCB_MAP_STATE_VIEWABLE && a->_class != XCB_WINDOW_CLASS_INPUT_ONLY) {
                 const Rect r(g->x, g->y, g->width + 2.0 * g->border_width, g->height + 2.0 * g->border_width);
                 if (r.contains(p)) {
-                    const xcb_window_t client = a->override_redirect ? order[i] : x_.clientOf(order[i]);
+                    // Some window managers make their frames override-redirect too.
+                    const xcb_window_t client = x_.clientOf(order[i]);
                     if (!isOwn(order[i]) && !isOwn(client)) hit = client;
                 }
             }
@@ -495,6 +512,53 @@ private:
         });
         QObject::connect(qGuiApp, &QGuiApplication::screenRemoved, &screensTimer_, changed);
         QObject::connect(qGuiApp, &QGuiApplication::primaryScreenChanged, &screensTimer_, changed);
+    }
+
+    static bool sameWindows(std::vector<xcb_window_t> a, std::vector<xcb_window_t> b) {
+        std::sort(a.begin(), a.end());
+        std::sort(b.begin(), b.end());
+        return a == b;
+    }
+
+    // Client windows bottom to top, as their top-level windows stand among the root's
+    // children. Windows that vanished are left out.
+    std::vector<xcb_window_t> stackingOrder(const std::vector<xcb_window_t>& clients) {
+        xcb_connection_t* c = x_.c;
+        auto rootCookie = xcb_query_tree(c, x_.root);
+        std::vector<xcb_window_t> current = clients, top(clients.size(), XCB_NONE);
+        for (int depth = 0; depth < 8; ++depth) {
+            std::vector<std::pair<std::size_t, xcb_query_tree_cookie_t>> asked;
+            for (std::size_t i = 0; i < clients.size(); ++i)
+                if (top[i] == XCB_NONE && current[i] != XCB_NONE) asked.emplace_back(i, xcb_query_tree(c, current[i]));
+            if (asked.empty()) break;
+            for (const auto& [i, cookie] : asked) {
+                auto* tree = xcb_query_tree_reply(c, cookie, nullptr);
+                if (!tree) {
+                    current[i] = XCB_NONE;
+                } else if (tree->parent == x_.root) {
+                    top[i] = current[i];
+                } else {
+                    current[i] = tree->parent;
+                }
+                std::free(tree);
+            }
+        }
+        std::unordered_map<xcb_window_t, std::size_t> position;
+        if (auto* tree = xcb_query_tree_reply(c, rootCookie, nullptr)) {
+            const xcb_window_t* children = xcb_query_tree_children(tree);
+            const int n = xcb_query_tree_children_length(tree);
+            for (int i = 0; i < n; ++i) position[children[i]] = static_cast<std::size_t>(i);
+            std::free(tree);
+        }
+        std::vector<std::pair<std::size_t, xcb_window_t>> placed;
+        for (std::size_t i = 0; i < clients.size(); ++i)
+            if (auto it = position.find(top[i]); top[i] != XCB_NONE && it != position.end())
+                placed.emplace_back(it->second, clients[i]);
+        std::stable_sort(placed.begin(), placed.end(),
+                         [](const auto& a, const auto& b) { return a.first < b.first; });
+        std::vector<xcb_window_t> order;
+        for (const auto& [index, w] : placed) order.push_back(w);
+        return order;
     }
 
     bool isOwn(xcb_window_t w) {
