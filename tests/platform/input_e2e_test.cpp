@@ -16,10 +16,10 @@ namespace {
 constexpr int kScreenHeight = 800;
 constexpr int kPanelLeft = 600, kPanelTop = 300;  // the panel's opaque middle is at +80, +80
 
-class InputE2E : public ::testing::Test {
+class InputE2E : public ::testing::TestWithParam<std::string> {
 protected:
     void SetUp() override {
-        ASSERT_TRUE(x.start());
+        ASSERT_TRUE(x.start(GetParam()));
         term = x.spawn({"xterm", "-geometry", "40x10+100+100", "-e", "cat"});
         const auto window = x.waitForClientOf(term.pid());
         ASSERT_TRUE(window);
@@ -45,7 +45,7 @@ protected:
 
 }  // namespace
 
-TEST_F(InputE2E, ClicksAndScrollsInOtherWindowsAreReportedOnce) {
+TEST_P(InputE2E, ClicksAndScrollsInOtherWindowsAreReportedOnce) {
     ASSERT_EQ(xdotool({"mousemove", std::to_string(cx), std::to_string(cy), "click", "--repeat", "2", "--delay", "60", "1"}), 0);
     for (int expectedCount : {1, 2}) {
         auto event = probe.nextEvent();
@@ -85,7 +85,7 @@ TEST_F(InputE2E, ClicksAndScrollsInOtherWindowsAreReportedOnce) {
     EXPECT_TRUE(probe.eventsSoFar().empty());
 }
 
-TEST_F(InputE2E, TypingSetsTheKeyAgeButNoKey) {
+TEST_P(InputE2E, TypingSetsTheKeyAgeButNoKey) {
     auto age = probe.ask("keyage");
     ASSERT_TRUE(age);
     EXPECT_TRUE((*age)["keyAge"].is_null()) << "no key was pressed yet";
@@ -97,7 +97,7 @@ TEST_F(InputE2E, TypingSetsTheKeyAgeButNoKey) {
     EXPECT_TRUE(probe.eventsSoFar().empty()) << "typing is not a click";
 }
 
-TEST_F(InputE2E, PointerAndActivation) {
+TEST_P(InputE2E, PointerAndActivation) {
     ASSERT_EQ(xdotool({"mousemove", "200", "300"}), 0);
     auto pointer = probe.ask("pointer");
     ASSERT_TRUE(pointer);
@@ -137,7 +137,7 @@ std::vector<std::uint8_t> settingsBlob(const std::string& name, std::int32_t val
 
 }  // namespace
 
-TEST_F(InputE2E, ReducedMotionFromXSettings) {
+TEST_P(InputE2E, ReducedMotionFromXSettings) {
     auto reduce = probe.ask("reduce");
     ASSERT_TRUE(reduce);
     EXPECT_EQ((*reduce)["reduceMotion"], false) << "no settings manager";
@@ -156,3 +156,6 @@ TEST_F(InputE2E, ReducedMotionFromXSettings) {
         EXPECT_EQ((*reduce)["reduceMotion"], expected) << value;
     }
 }
+
+INSTANTIATE_TEST_SUITE_P(WindowManagers, InputE2E, ::testing::ValuesIn(kWindowManagers),
+                         [](const auto& info) { return info.param; });

@@ -197,11 +197,13 @@ TEST(PanelE2E, ClicksPassWhereTheInputShapeSays) {
     }
 }
 
-TEST(PanelE2E, StaysOnEveryDesktop) {
+class PanelDesktops : public ::testing::TestWithParam<std::string> {};
+
+TEST_P(PanelDesktops, StaysOnEveryDesktop) {
     for (const bool managed : {false, true}) {
         SCOPED_TRACE(managed ? "managed panel" : "override-redirect panel");
         XSession x;
-        ASSERT_TRUE(x.start());
+        ASSERT_TRUE(x.start(GetParam()));
         x.setBackground(kBackground);
         Probe probe;
         std::vector<std::string> args = {"--panel", std::to_string(kLeft), std::to_string(kTop)};
@@ -225,3 +227,6 @@ TEST(PanelE2E, StaysOnEveryDesktop) {
         EXPECT_TRUE(probe.ledges().empty()) << "the panel is in its own window list";
     }
 }
+
+INSTANTIATE_TEST_SUITE_P(WindowManagers, PanelDesktops, ::testing::ValuesIn(kWindowManagers),
+                         [](const auto& info) { return info.param; });

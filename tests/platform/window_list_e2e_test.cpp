@@ -27,15 +27,15 @@ std::string hex(std::uint32_t w) {
     return out.str();
 }
 
-class WindowListE2E : public ::testing::Test {
+class WindowListE2E : public ::testing::TestWithParam<std::string> {
 protected:
-    void SetUp() override { ASSERT_TRUE(x.start()) << "no X server could be started"; }
+    void SetUp() override { ASSERT_TRUE(x.start(GetParam())) << "no X server with " << GetParam() << " could be started"; }
     XSession x;
 };
 
 }  // namespace
 
-TEST_F(WindowListE2E, TwoXtermsFrontFirstWithTheirFrames) {
+TEST_P(WindowListE2E, TwoXtermsFrontFirstWithTheirFrames) {
     Process back = x.spawn({"xterm", "-geometry", "40x10+100+100", "-e", "cat"});
     const auto backWindow = x.waitForClientOf(back.pid());
     ASSERT_TRUE(backWindow);
@@ -78,7 +78,7 @@ TEST_F(WindowListE2E, TwoXtermsFrontFirstWithTheirFrames) {
     EXPECT_NE((*hit)["window"], probe.panel());
 }
 
-TEST_F(WindowListE2E, HiddenAndSpecialWindowsAreLeftOut) {
+TEST_P(WindowListE2E, HiddenAndSpecialWindowsAreLeftOut) {
     Process term = x.spawn({"xterm", "-geometry", "30x8+40+40", "-e", "cat"});
     const auto termWindow = x.waitForClientOf(term.pid());
     ASSERT_TRUE(termWindow);
@@ -134,6 +134,9 @@ TEST_F(WindowListE2E, HiddenAndSpecialWindowsAreLeftOut) {
     x.setCardinal(clear, "_NET_WM_WINDOW_OPACITY", 0xFFFFFFFFu);
     EXPECT_TRUE(shows({*termWindow, shaded, clear})) << describe(ledges);
 }
+
+INSTANTIATE_TEST_SUITE_P(WindowManagers, WindowListE2E, ::testing::ValuesIn(kWindowManagers),
+                         [](const auto& info) { return info.param; });
 
 namespace {
 

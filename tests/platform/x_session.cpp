@@ -184,6 +184,13 @@ bool XSession::eventually(const std::function<bool()>& condition, std::chrono::m
 }
 
 bool XSession::start(bool windowManager) {
+    if (!windowManager) return start(std::string());
+    // openbox unless QUILLBOX_E2E_WM names another window manager to try by hand.
+    const char* chosen = std::getenv("QUILLBOX_E2E_WM");
+    return start(std::string(chosen && *chosen ? chosen : "openbox"));
+}
+
+bool XSession::start(const std::string& windowManager) {
     char pattern[] = "/tmp/quillbox-x-XXXXXX";
     if (!::mkdtemp(pattern)) return false;
     home_ = pattern;
@@ -228,17 +235,16 @@ bool XSession::start(bool windowManager) {
             "PATH=" + std::string(path ? path : "/usr/bin:/bin"), "ASAN_OPTIONS=detect_leaks=0",
             "LANG=C.UTF-8"};
 
-    if (windowManager) {
-        // openbox unless QUILLBOX_E2E_WM names another window manager to try by hand.
-        const char* chosen = std::getenv("QUILLBOX_E2E_WM");
-        const std::string name = chosen && *chosen ? chosen : "openbox";
-        std::vector<std::string> argv = {name};
-        if (name == "openbox")
-            argv = {"openbox", "--sm-disable", "--config-file",
-                    std::string(QUILLBOX_SOURCE_DIR) + "/tests/platform/openbox-rc.xml"};
-        else if (name == "xfwm4" || name == "xfwm4-compositing")  // it needs its settings daemon on a bus
-            argv = {"dbus-run-session", "--", "xfwm4", name == "xfwm4" ? "--compositor=off" : "--compositor=on",
-                    "--sm-client-disable"};
+    if (!windowManager.empty()) {
+        const std::string configs = std::string(QUILLBOX_SOURCE_DIR) + "/tests/platform/";
+        std::vector<std::string> argv = {windowManager};
+        if (windowManager == "openbox")
+            argv = {"openbox", "--sm-disable", "--config-file", configs + "openbox-rc.xml"};
+        else if (windowManager == "jwm")
+            argv = {"jwm", "-f", configs + "jwmrc.xml"};
+        else if (windowManager == "xfwm4" || windowManager == "xfwm4-compositing")  // it needs its settings daemon on a bus
+            argv = {"dbus-run-session", "--", "xfwm4",
+                    windowManager == "xfwm4" ? "--compositor=off" : "--compositor=on", "--sm-client-disable"};
         wm_ = Process::spawn(argv, env_, false);
         const xcb_atom_t check = atom("_NET_SUPPORTING_WM_CHECK");
         const bool ready = eventually([&] {
@@ -278,15 +284,20 @@ xcb_atom_t XSession::atom(const std::string& name) {
 }
 
 std::vector<xcb_window_t> XSession::clientList() {
-    std::vector<xcb_window_t> list;
-    auto* reply = xcb_get_property_reply(
-        c_, xcb_get_property(c_, 0, root_, atom("_NET_CLIENT_LIST_STACKING"), XCB_ATOM_WINDOW, 0, 1024), nullptr);
-    if (reply && reply->format == 32) {
-        const auto* data = static_cast<const xcb_window_t*>(xcb_get_property_value(reply));
-        list.assign(data, data + xcb_get_property_value_length(reply) / 4);
+    // Not every window manager keeps the stacking list; all keep the plain one.
+    for (const char* name : {"_NET_CLIENT_LIST_STACKING", "_NET_CLIENT_LIST"}) {
+        std::vector<xcb_window_t> list;
+        auto* reply =
+            xcb_get_property_reply(c_, xcb_get_property(c_, 0, root_, atom(name), XCB_ATOM_WINDOW, 0, 1024), nullptr);
+        const bool present = reply && reply->type == XCB_ATOM_WINDOW && reply->format == 32;
+        if (present) {
+            const auto* data = static_cast<const xcb_window_t*>(xcb_get_property_value(reply));
+            list.assign(data, data + xcb_get_property_value_length(reply) / 4);
+        }
+        std::free(reply);
+        if (present) return list;
     }
-    std::free(reply);
-    return list;
+    return {};
 }
 
 std::optional<xcb_window_t> XSession::waitForClientOf(pid_t pid, std::chrono::milliseconds timeout) {

@@ -16,6 +16,9 @@ namespace quillbox::test {
 
 using namespace std::chrono_literals;
 
+// The window managers the end-to-end tests that depend on one run under.
+inline const std::vector<std::string> kWindowManagers = {"openbox", "jwm"};
+
 class Process {
 public:
     Process() = default;
@@ -58,6 +61,9 @@ public:
 
     // Starts Xvfb (1280 × 800) and, unless told otherwise, openbox; false on failure.
     bool start(bool windowManager = true);
+    // The same with the named window manager ("openbox", "jwm"); none when empty.
+    bool start(const std::string& windowManager);
+    bool start(const char* windowManager) { return start(std::string(windowManager)); }
     [[nodiscard]] const std::string& display() const { return display_; }
     [[nodiscard]] xcb_connection_t* connection() const { return c_; }
     [[nodiscard]] xcb_window_t root() const { return root_; }

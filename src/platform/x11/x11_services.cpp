@@ -41,6 +41,7 @@ namespace {
 
 constexpr double kInfinity = std::numeric_limits<double>::infinity();
 constexpr std::uint32_t kMaxListLength = 4096;  // a bound on lists other clients write
+constexpr std::size_t kMaxSearchWidth = 256;     // windows looked at per level below a top-level window
 
 // A property reply, owned.
 class Property {
@@ -161,25 +162,38 @@ struct X11 {
         return state;
     }
 
-    bool hasWmState(xcb_window_t w) const {
-        Property p(xcb_get_property_reply(c, xcb_get_property(c, 0, w, atoms.wmState, atoms.wmState, 0, 2), nullptr));
-        return p && p->type == atoms.wmState;
-    }
-
     // The client window a top-level window stands for: itself when it carries WM_STATE,
     // else the first descendant within three levels that does (a window manager's frame).
-    xcb_window_t clientOf(xcb_window_t top, int depth = 0) const {
+    xcb_window_t clientOf(xcb_window_t top) const {
         if (top == XCB_NONE) return XCB_NONE;
-        if (hasWmState(top)) return top;
-        if (depth >= 3) return XCB_NONE;
-        auto* tree = xcb_query_tree_reply(c, xcb_query_tree(c, top), nullptr);
-        if (!tree) return XCB_NONE;
-        const int n = xcb_query_tree_children_length(tree);
-        std::vector<xcb_window_t> children(xcb_query_tree_children(tree), xcb_query_tree_children(tree) + n);
-        std::free(tree);
-        for (auto it = children.rbegin(); it != children.rend(); ++it)
-            if (xcb_window_t found = clientOf(*it, depth + 1); found != XCB_NONE) return found;
-        return depth == 0 ? top : XCB_NONE;
+        // Level by level, every request of a level sent before the first reply is read;
+        // the topmost child first within a level.
+        std::vector<xcb_window_t> level{top};
+        for (int depth = 0; depth <= 3 && !level.empty(); ++depth) {
+            std::vector<xcb_get_property_cookie_t> states;
+            std::vector<xcb_query_tree_cookie_t> trees;
+            for (xcb_window_t w : level) {
+                states.push_back(xcb_get_property(c, 0, w, atoms.wmState, atoms.wmState, 0, 2));
+                if (depth < 3) trees.push_back(xcb_query_tree(c, w));
+            }
+            xcb_window_t found = XCB_NONE;
+            for (std::size_t i = 0; i < level.size(); ++i) {
+                Property p(xcb_get_property_reply(c, states[i], nullptr));
+                if (found == XCB_NONE && p && p->type == atoms.wmState) found = level[i];
+            }
+            std::vector<xcb_window_t> next;
+            for (xcb_query_tree_cookie_t cookie : trees) {
+                xcb_query_tree_reply_t* tree = xcb_query_tree_reply(c, cookie, nullptr);
+                if (!tree) continue;
+                const xcb_window_t* children = xcb_query_tree_children(tree);
+                for (int k = xcb_query_tree_children_length(tree) - 1; k >= 0; --k) next.push_back(children[k]);
+                std::free(tree);
+            }
+            if (found != XCB_NONE) return found;
+            if (next.size() > kMaxSearchWidth) next.resize(kMaxSearchWidth);  // a frame holds a few windows
+            level = std::move(next);
+        }
+        return top;
     }
 
     xcb_connection_t* c;
@@ -322,26 +336,27 @@ public:
             xcb_get_property(c, 0, x_.root, x_.atoms.netClientListStacking, XCB_ATOM_WINDOW, 0, kMaxListLength);
         auto clientsCookie = xcb_get_property(c, 0, x_.root, x_.atoms.netClientList, XCB_ATOM_WINDOW, 0, kMaxListLength);
         auto desktopCookie = xcb_get_property(c, 0, x_.root, x_.atoms.netCurrentDesktop, XCB_ATOM_CARDINAL, 0, 1);
+        auto treeCookie = xcb_query_tree(c, x_.root);
         Property stackingList(xcb_get_property_reply(c, stackingCookie, nullptr));
         Property clientList(xcb_get_property_reply(c, clientsCookie, nullptr));
         Property current(xcb_get_property_reply(c, desktopCookie, nullptr));
+        std::unique_ptr<xcb_query_tree_reply_t, decltype(&std::free)> tree(xcb_query_tree_reply(c, treeCookie, nullptr),
+                                                                           &std::free);
         scheduleDrain();
         auto stacking = words32(stackingList.view(), XCB_ATOM_WINDOW, 0, kMaxListLength);
         auto managed = words32(clientList.view(), XCB_ATOM_WINDOW, 0, kMaxListLength);
         // Neither list: no window manager that publishes one, so there is no list.
         if (!stacking && !managed) return std::nullopt;
-        std::vector<xcb_window_t> bottomToTop;
-        if (stacking && (!managed || sameWindows(*stacking, *managed))) {
-            bottomToTop = std::move(*stacking);
-        } else {
-            // Some window managers update the stacking list late, or not at all: then the
-            // managed windows are put in the order of their frames on the screen.
-            std::vector<xcb_window_t> all = managed ? *managed : std::vector<xcb_window_t>{};
-            if (stacking)
-                for (xcb_window_t w : *stacking)
-                    if (std::find(all.begin(), all.end(), w) == all.end()) all.push_back(w);
-            bottomToTop = stackingOrder(all);
+        // Some window managers keep the stacking list late, top to bottom, or not at all,
+        // so the lists only say which windows are managed; the order is the order of their
+        // frames on the screen.
+        std::vector<xcb_window_t> members = stacking ? std::move(*stacking) : std::vector<xcb_window_t>{};
+        if (managed) {
+            std::unordered_set<xcb_window_t> listed(members.begin(), members.end());
+            for (xcb_window_t w : *managed)
+                if (listed.insert(w).second) members.push_back(w);
         }
+        const std::vector<xcb_window_t> bottomToTop = tree ? screenOrder(members, *tree) : members;
         std::vector<xcb_window_t> frontToBack(bottomToTop.rbegin(), bottomToTop.rend());
         const std::optional<std::uint32_t> currentDesktop = word32(current.view(), XCB_ATOM_CARDINAL);
 
@@ -350,6 +365,7 @@ public:
         std::unordered_set<xcb_window_t> present(frontToBack.begin(), frontToBack.end());
         std::erase_if(pids_, [&](const auto& entry) { return !present.contains(entry.first); });
         std::erase_if(hints_, [&](const auto& entry) { return !present.contains(entry.first); });
+        std::erase_if(tops_, [&](const auto& entry) { return !present.contains(entry.first); });
         return result;
     }
 
@@ -514,49 +530,46 @@ private:
         QObject::connect(qGuiApp, &QGuiApplication::primaryScreenChanged, &screensTimer_, changed);
     }
 
-    static bool sameWindows(std::vector<xcb_window_t> a, std::vector<xcb_window_t> b) {
-        std::sort(a.begin(), a.end());
-        std::sort(b.begin(), b.end());
-        return a == b;
-    }
-
-    // Client windows bottom to top, as their top-level windows stand among the root's
-    // children. Windows that vanished are left out.
-    std::vector<xcb_window_t> stackingOrder(const std::vector<xcb_window_t>& clients) {
+    // Client windows bottom to top, as their top-level windows (their frames) stand among
+    // the root's children; a window that vanished is left out. Stable, so that windows in
+    // one top-level window keep the order they came in.
+    std::vector<xcb_window_t> screenOrder(const std::vector<xcb_window_t>& clients, const xcb_query_tree_reply_t& rootTree) {
         xcb_connection_t* c = x_.c;
-        auto rootCookie = xcb_query_tree(c, x_.root);
-        std::vector<xcb_window_t> current = clients, top(clients.size(), XCB_NONE);
+        std::unordered_map<xcb_window_t, std::size_t> position;
+        const xcb_window_t* children = xcb_query_tree_children(&rootTree);
+        const int n = xcb_query_tree_children_length(&rootTree);
+        for (int i = 0; i < n; ++i) position[children[i]] = static_cast<std::size_t>(i);
+
+        // Top-level windows are kept while they stand on the root; the others are looked
+        // up one level at a time, every window's request of a level sent together.
+        std::vector<xcb_window_t> top(clients.size(), XCB_NONE), current = clients;
+        for (std::size_t i = 0; i < clients.size(); ++i) {
+            if (position.contains(clients[i])) top[i] = clients[i];
+            else if (auto it = tops_.find(clients[i]); it != tops_.end() && position.contains(it->second)) top[i] = it->second;
+        }
         for (int depth = 0; depth < 8; ++depth) {
             std::vector<std::pair<std::size_t, xcb_query_tree_cookie_t>> asked;
             for (std::size_t i = 0; i < clients.size(); ++i)
                 if (top[i] == XCB_NONE && current[i] != XCB_NONE) asked.emplace_back(i, xcb_query_tree(c, current[i]));
             if (asked.empty()) break;
             for (const auto& [i, cookie] : asked) {
-                auto* tree = xcb_query_tree_reply(c, cookie, nullptr);
-                if (!tree) {
-                    current[i] = XCB_NONE;
-                } else if (tree->parent == x_.root) {
-                    top[i] = current[i];
-                } else {
-                    current[i] = tree->parent;
-                }
-                std::free(tree);
+                xcb_query_tree_reply_t* reply = xcb_query_tree_reply(c, cookie, nullptr);
+                if (!reply || reply->parent == XCB_NONE) current[i] = XCB_NONE;  // gone
+                else if (reply->parent == x_.root) top[i] = current[i];
+                else current[i] = reply->parent;
+                std::free(reply);
             }
         }
-        std::unordered_map<xcb_window_t, std::size_t> position;
-        if (auto* tree = xcb_query_tree_reply(c, rootCookie, nullptr)) {
-            const xcb_window_t* children = xcb_query_tree_children(tree);
-            const int n = xcb_query_tree_children_length(tree);
-            for (int i = 0; i < n; ++i) position[children[i]] = static_cast<std::size_t>(i);
-            std::free(tree);
-        }
         std::vector<std::pair<std::size_t, xcb_window_t>> placed;
-        for (std::size_t i = 0; i < clients.size(); ++i)
-            if (auto it = position.find(top[i]); top[i] != XCB_NONE && it != position.end())
-                placed.emplace_back(it->second, clients[i]);
-        std::stable_sort(placed.begin(), placed.end(),
-                         [](const auto& a, const auto& b) { return a.first < b.first; });
+        for (std::size_t i = 0; i < clients.size(); ++i) {
+            auto it = position.find(top[i]);
+            if (top[i] == XCB_NONE || it == position.end()) continue;  // gone, or newer than the root's list
+            tops_[clients[i]] = top[i];
+            placed.emplace_back(it->second, clients[i]);
+        }
+        std::stable_sort(placed.begin(), placed.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
         std::vector<xcb_window_t> order;
+        order.reserve(placed.size());
         for (const auto& [index, w] : placed) order.push_back(w);
         return order;
     }
@@ -813,6 +826,7 @@ private:
     ClickCounter counter_;
     std::unordered_map<xcb_window_t, std::optional<std::int64_t>> pids_;
     std::unordered_map<xcb_window_t, WindowHints> hints_;
+    std::unordered_map<xcb_window_t, xcb_window_t> tops_;  // client window to its top-level window
     std::deque<xcb_generic_event_t*> pending_;
     std::unordered_set<std::uint32_t> own_;
     std::unique_ptr<QSocketNotifier> notifier_;
