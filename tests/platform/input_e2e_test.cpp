@@ -157,5 +157,5 @@ TEST_P(InputE2E, ReducedMotionFromXSettings) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(WindowManagers, InputE2E, ::testing::ValuesIn(kWindowManagers),
-                         [](const auto& info) { return info.param; });
+INSTANTIATE_TEST_SUITE_P(WindowManagers, InputE2E, ::testing::ValuesIn(windowManagers()),
+                         [](const auto& info) { return testNameOf(info.param); });

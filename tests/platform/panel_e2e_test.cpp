@@ -228,5 +228,5 @@ TEST_P(PanelDesktops, StaysOnEveryDesktop) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(WindowManagers, PanelDesktops, ::testing::ValuesIn(kWindowManagers),
-                         [](const auto& info) { return info.param; });
+INSTANTIATE_TEST_SUITE_P(WindowManagers, PanelDesktops, ::testing::ValuesIn(windowManagers()),
+                         [](const auto& info) { return testNameOf(info.param); });

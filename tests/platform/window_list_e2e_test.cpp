@@ -135,8 +135,8 @@ TEST_P(WindowListE2E, HiddenAndSpecialWindowsAreLeftOut) {
     EXPECT_TRUE(shows({*termWindow, shaded, clear})) << describe(ledges);
 }
 
-INSTANTIATE_TEST_SUITE_P(WindowManagers, WindowListE2E, ::testing::ValuesIn(kWindowManagers),
-                         [](const auto& info) { return info.param; });
+INSTANTIATE_TEST_SUITE_P(WindowManagers, WindowListE2E, ::testing::ValuesIn(windowManagers()),
+                         [](const auto& info) { return testNameOf(info.param); });
 
 namespace {
 

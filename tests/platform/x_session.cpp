@@ -10,6 +10,7 @@
 #include <xcb/res.h>
 #include <xcb/shape.h>
 
+#include <cctype>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -183,12 +184,20 @@ bool XSession::eventually(const std::function<bool()>& condition, std::chrono::m
     }
 }
 
-bool XSession::start(bool windowManager) {
-    if (!windowManager) return start(std::string());
-    // openbox unless QUILLBOX_E2E_WM names another window manager to try by hand.
+std::vector<std::string> windowManagers() {
     const char* chosen = std::getenv("QUILLBOX_E2E_WM");
-    return start(std::string(chosen && *chosen ? chosen : "openbox"));
+    if (chosen && *chosen) return {chosen};
+    return {"openbox", "jwm"};
 }
+
+std::string testNameOf(const std::string& windowManager) {
+    std::string name;
+    for (char ch : windowManager)
+        if (std::isalnum(static_cast<unsigned char>(ch))) name += ch;
+    return name;
+}
+
+bool XSession::start(bool windowManager) { return start(windowManager ? windowManagers().front() : std::string()); }
 
 bool XSession::start(const std::string& windowManager) {
     char pattern[] = "/tmp/quillbox-x-XXXXXX";

@@ -16,8 +16,12 @@ namespace quillbox::test {
 
 using namespace std::chrono_literals;
 
-// The window managers the end-to-end tests that depend on one run under.
-inline const std::vector<std::string> kWindowManagers = {"openbox", "jwm"};
+// The window managers the end-to-end tests that depend on one run under: openbox and
+// jwm, or the one QUILLBOX_E2E_WM names ("fluxbox", "xfwm4", "xfwm4-compositing") when
+// trying another by hand.
+std::vector<std::string> windowManagers();
+// A window manager's name as a test name: letters and digits only.
+std::string testNameOf(const std::string& windowManager);
 
 class Process {
 public:
