@@ -33,8 +33,8 @@ struct Listing {
 [[nodiscard]] int renameExclusive(const std::filesystem::path& from, const std::filesystem::path& to);
 
 // Copies a regular file of at most `maxBytes` bytes to a new file `to` (made with O_EXCL,
-// permissions 0600), without following a symbolic link at either end. EFTYPE-like refusals
-// (not a regular file, too large) give EINVAL; on failure `to` is removed again.
+// permissions 0600), without following a symbolic link at either end. A source that is not
+// a regular file or is too large gives EINVAL; on failure `to` is removed again.
 [[nodiscard]] int copyRegularFile(const std::filesystem::path& from, const std::filesystem::path& to,
                                   std::size_t maxBytes);
 
