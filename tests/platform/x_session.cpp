@@ -242,7 +242,10 @@ bool XSession::start(const std::string& windowManager) {
     env_ = {"DISPLAY=" + display_, "HOME=" + home_, "XDG_RUNTIME_DIR=" + home_ + "/run",
             "XDG_CONFIG_HOME=" + home_ + "/config", "XDG_CACHE_HOME=" + home_ + "/cache",
             "PATH=" + std::string(path ? path : "/usr/bin:/bin"), "ASAN_OPTIONS=detect_leaks=0",
-            "LANG=C.UTF-8"};
+            "LANG=C.UTF-8",
+            // No session bus: without an address a client's D-Bus library would launch one
+            // for the display (and an accessibility bus with it), which outlives the test.
+            "DBUS_SESSION_BUS_ADDRESS=unix:path=" + home_ + "/no-session-bus"};
 
     if (!windowManager.empty()) {
         const std::string configs = std::string(QUILLBOX_SOURCE_DIR) + "/tests/platform/";
