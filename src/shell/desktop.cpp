@@ -243,7 +243,13 @@ void Desktop::observeWindows(const std::vector<Ledge>& sample, double now) {
     if (!sample.empty()) next = sample.front();
     if (next != front) {
         trackingUntil = std::max(trackingUntil, now + 0.22);
-        if (!next || !front || next->id != front->id) lastClick.reset();
+        if (!next || !front || next->id != front->id) {
+            lastClick.reset();
+            // A window that came to the front may have been stacked over our panels: they
+            // go back on top, where the pet is cut out wherever windows cover it.
+            for (Surface* panel : {&host_.petPanel(), &host_.bowlPanel(), &host_.propsPanel()})
+                if (panel->visible()) panel->orderFront();
+        }
     }
     front = next;
     regularWindows = sample;

@@ -122,6 +122,22 @@ TEST_F(DesktopE2E, ThePetShowsAboveTheDesktopAndTheProgramEndsCleanly) {
     EXPECT_EQ(second.wait(5s), 0);
     EXPECT_EQ(squaresOf(x_, pet.pid(), 160).size(), 1u);
 
+    // A window raised over the pet leaves the pet on top: the panel is raised again.
+    Process term = x_.spawn({"xterm", "-bg", "#00ff00", "-geometry", "60x20+" + std::to_string(panel.geometry.x - 100) +
+                                                                      "+" + std::to_string(panel.geometry.y - 150)});
+    const auto xterm = x_.waitForClientOf(term.pid());
+    ASSERT_TRUE(xterm.has_value());
+    x_.run({"xdotool", "windowactivate", std::to_string(*xterm)});
+    const auto petShows = [&] {
+        int drawn = 0;
+        for (int dy = 20; dy < 140; dy += 8)
+            for (int dx = 20; dx < 140; dx += 8)
+                if (auto p = x_.pixel(panel.geometry.x + dx, panel.geometry.y + dy); p && *p != 0x00ff00) ++drawn;
+        return drawn > 40;
+    };
+    EXPECT_TRUE(XSession::eventually(petShows, 3s));
+    EXPECT_EQ(x_.pixel(panel.geometry.x + 1, panel.geometry.y + 1), 0x00ff00u);  // the panel's corner shows the xterm
+
     // A termination signal ends the program normally, and its windows go with it.
     ASSERT_EQ(::kill(pet.pid(), SIGTERM), 0);
     EXPECT_EQ(pet.wait(5s), 0);

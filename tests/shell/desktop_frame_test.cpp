@@ -130,11 +130,15 @@ TEST(DesktopFrame, AFrontWindowThatMovesKeepsTheClickAndAnotherDropsIt) {
     desk.lastClick = Desktop::Click{d.host.now, Point{200, 200}, true};
     Ledge moved = a;
     moved.frame = Rect(120, 90, 400, 300);
+    const int fronts = d.host.pet.fronts;
     desk.observeWindows({moved}, d.host.now);
     EXPECT_TRUE(desk.lastClick.has_value());
     EXPECT_GE(desk.trackingUntil, d.host.now + 0.22);
+    EXPECT_EQ(d.host.pet.fronts, fronts);
     desk.observeWindows({Ledge{8, moved.frame, 0.66}, moved}, d.host.now);
     EXPECT_FALSE(desk.lastClick.has_value());
+    EXPECT_EQ(d.host.pet.fronts, fronts + 1);  // the pet's panel goes back on top
+    EXPECT_FALSE(d.host.bowl.visible());       // hidden panels stay hidden
     desk.lastClick = Desktop::Click{d.host.now, Point{200, 200}, true};
     desk.observeWindows({}, d.host.now);
     EXPECT_FALSE(desk.lastClick.has_value());
