@@ -13,12 +13,11 @@
 #include <algorithm>
 #include <functional>
 
-#include "qt_application.h"
+#include "shell/qt_app.h"
 
 namespace quillbox {
 namespace {
 
-using testing::application;
 
 void key(QWidget* target, int code) {
     QKeyEvent press(QEvent::KeyPress, code, Qt::NoModifier);
@@ -27,7 +26,7 @@ void key(QWidget* target, int code) {
 
 // The response when `act` runs once the alert is shown.
 int answer(const QStringList& buttons, const std::function<void(Alert&)>& act) {
-    application();
+    test::qtApp();
     Alert alert;
     alert.setMessage(QStringLiteral("message"));
     for (const QString& b : buttons) alert.addButton(b);
@@ -56,7 +55,7 @@ TEST(Alert, ReturnTakesTheFirstButtonAndEscapeOrClosingTheCancelButton) {
 }
 
 TEST(Alert, TheFirstButtonSitsRightmost) {
-    application();
+    test::qtApp();
     Alert alert;
     alert.addButton(QStringLiteral("取消"));
     alert.addButton(QStringLiteral("移除"));
@@ -70,7 +69,7 @@ TEST(Alert, TheFirstButtonSitsRightmost) {
 }
 
 TEST(Alert, APictureIsShownAtItsSizeInPoints) {
-    application();
+    test::qtApp();
     Alert alert;
     QImage image(720, 336, QImage::Format_ARGB32_Premultiplied);
     image.fill(Qt::transparent);

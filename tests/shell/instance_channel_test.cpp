@@ -16,7 +16,7 @@
 #include <cstring>
 
 #include "library_fixture.h"
-#include "qt_application.h"
+#include "shell/qt_app.h"
 #include "shell/open_request.h"
 
 namespace quillbox {
@@ -45,7 +45,7 @@ TEST(OpenRequest, KeepsOnlyCompleteAbsolutePaths) {
 }
 
 TEST(InstanceChannel, ASecondLaunchHandsItsPathsToTheFirst) {
-    application();
+    test::qtApp();
     TempFolder root;
     const QString socket = QString::fromStdString((root / "quillbox.socket").string());
     EXPECT_FALSE(InstanceChannel::forward(socket, {"/a.quillbox"}, 200)) << "nobody listens yet";
@@ -64,7 +64,7 @@ TEST(InstanceChannel, ASecondLaunchHandsItsPathsToTheFirst) {
 }
 
 TEST(InstanceChannel, ASocketLeftBehindIsReplaced) {
-    application();
+    test::qtApp();
     TempFolder root;
     const std::string path = (root / "quillbox.socket").string();
     // A bound socket whose process is gone: the file stays, nobody answers.
@@ -85,7 +85,7 @@ TEST(InstanceChannel, ASocketLeftBehindIsReplaced) {
 }
 
 TEST(InstanceChannel, AnOversizeRequestIsDroppedWhole) {
-    application();
+    test::qtApp();
     TempFolder root;
     const QString socket = QString::fromStdString((root / "quillbox.socket").string());
     InstanceChannel channel;
