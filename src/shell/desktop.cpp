@@ -90,7 +90,8 @@ bool Desktop::startDesktop() {
     // 7. Hour and battery at once.
     sampleAmbient(host_.uptime());
 
-    // 8. The power notification is the host's; it calls powerChanged.
+    // 8. The power notification.
+    powerSource = startPowerWatch && startPowerWatch();
     // 9. Greeting.
     pet->waveHello();
 

@@ -185,6 +185,10 @@ public:
     std::optional<Click> lastClick;
     bool presentingImport = false;
 
+    // Starts the limited-power notification (which calls powerChanged); false when there
+    // is none. Without it, hour and battery are still sampled every 30 s.
+    std::function<bool()> startPowerWatch;
+
     // Power readings; the sysfs reader unless replaced (tests).
     std::function<std::optional<PowerState>()> powerReader = [] { return PowerState::current(); };
 

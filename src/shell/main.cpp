@@ -181,9 +181,11 @@ int runDesktop(int argc, char** argv) {
     });
 
     QTimer::singleShot(0, &app, [&] {
+        desktop.startPowerWatch = [&] {
+            power = platform::LimitedPowerWatch::create([&desktop] { desktop.powerChanged(); });
+            return power != nullptr;
+        };
         if (!desktop.startDesktop()) return;
-        power = platform::LimitedPowerWatch::create([&desktop] { desktop.powerChanged(); });
-        desktop.powerSource = power != nullptr;
         petImport.presentNextFile();
     });
     app.exec();

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -51,7 +52,11 @@ TEST_F(DesktopStart, WithoutAScreenNothingStartsAndTheApplicationEnds) {
 TEST_F(DesktopStart, StartsThePetOnThePrimaryScreenAndTheFrameLoopAtSixtyFrames) {
     services.screenList.push_back({Rect(1280, 0, 1024, 768), Rect(1280, 0, 1024, 768)});
     Desktop desktop(host, services, nullptr);
+    int watches = 0;
+    desktop.startPowerWatch = [&] { return ++watches == 1; };
     ASSERT_TRUE(desktop.startDesktop());
+    EXPECT_EQ(watches, 1);
+    EXPECT_TRUE(desktop.powerSource);
     ASSERT_TRUE(desktop.pet.has_value());
     EXPECT_EQ(desktop.pet->screen, Rect(0, 0, 1280, 776));
     EXPECT_DOUBLE_EQ(desktop.pet->scale, 0.8);
@@ -69,6 +74,28 @@ TEST_F(DesktopStart, StartsThePetOnThePrimaryScreenAndTheFrameLoopAtSixtyFrames)
     EXPECT_FALSE(host.statusShown);
     EXPECT_EQ(services.monitorStops, 1);
     EXPECT_FALSE(services.screensHandler);
+    EXPECT_FALSE(desktop.powerSource);
+}
+
+TEST_F(DesktopStart, TheTooltipHasThreeLinesAndTheSeedIsNeverZero) {
+    const std::string text = Desktop::tooltip;
+    EXPECT_EQ(std::count(text.begin(), text.end(), '\n'), 2);
+    EXPECT_NE(text.back(), '\n');
+    EXPECT_EQ(text.find("\n\n"), std::string::npos);
+    EXPECT_EQ(text.rfind("QUILLBOX · ", 0), 0u);
+
+    // A zero from the random source is drawn again.
+    host.randoms = {0, 0, 77};
+    Desktop desktop(host, services, nullptr);
+    ASSERT_TRUE(desktop.startDesktop());
+    EXPECT_TRUE(host.randoms.empty());
+    FakeHost other;
+    other.randoms = {77};
+    Desktop same(other, services, nullptr);
+    ASSERT_TRUE(same.startDesktop());
+    EXPECT_EQ(desktop.pet->state, same.pet->state);  // seeded with 77 both times
+    same.shutdown();
+    desktop.shutdown();
 }
 
 TEST_F(DesktopStart, NoMonitorAndNoStatusIconStillStart) {
@@ -78,6 +105,7 @@ TEST_F(DesktopStart, NoMonitorAndNoStatusIconStillStart) {
     ASSERT_TRUE(desktop.startDesktop());
     EXPECT_FALSE(desktop.mouseMonitor);
     EXPECT_FALSE(desktop.status);
+    EXPECT_FALSE(desktop.powerSource);  // no notification: hour and battery are still polled
     desktop.shutdown();
     EXPECT_EQ(services.monitorStops, 0);
 }
