@@ -1,5 +1,7 @@
 // One frame of the built-in pets as the shell draws it: a 320 x 320 pixel raster at scale 0.8
-// (1.6 pixels per point), cleared, then the pet drawn into the 200-point cell.
+// (1.6 pixels per point), cleared, then the pet drawn into the 200-point cell. The pass paints
+// on a thread of QtGui's pool, so the figures are wall-clock time and the CPU time of all
+// threads.
 #include <benchmark/benchmark.h>
 
 #include "art/art.h"
@@ -48,10 +50,10 @@ void hitsTail(benchmark::State& state) {
 
 }  // namespace
 
-BENCHMARK_CAPTURE(frame, walking_black_cat, PetKind::blackCat, walking)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(frame, walking_white_dog, PetKind::whiteDog, walking)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(frame, sitting_black_cat, PetKind::blackCat, sitting)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(frame, sitting_white_dog, PetKind::whiteDog, sitting)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(frame, walking_black_cat, PetKind::blackCat, walking)->Unit(benchmark::kMillisecond)->UseRealTime()->MeasureProcessCPUTime();
+BENCHMARK_CAPTURE(frame, walking_white_dog, PetKind::whiteDog, walking)->Unit(benchmark::kMillisecond)->UseRealTime()->MeasureProcessCPUTime();
+BENCHMARK_CAPTURE(frame, sitting_black_cat, PetKind::blackCat, sitting)->Unit(benchmark::kMillisecond)->UseRealTime()->MeasureProcessCPUTime();
+BENCHMARK_CAPTURE(frame, sitting_white_dog, PetKind::whiteDog, sitting)->Unit(benchmark::kMillisecond)->UseRealTime()->MeasureProcessCPUTime();
 BENCHMARK(hitsTail)->Unit(benchmark::kMicrosecond);
 
 BENCHMARK_MAIN();

@@ -1,6 +1,7 @@
 // Frame cost of drawing pets from pet files into the pet bitmap at the large size (scale 0.8:
 // 320 x 320 pixels at 1.6 pixels per point): a typical pet and a pet file at the format's
 // limits (24 patches, 8 accessories), both mid-turn so that patches cross-fade between views.
+// Wall-clock time, and the CPU time of all threads (the pass paints on a pool thread).
 #include <benchmark/benchmark.h>
 
 #include <fstream>
@@ -50,9 +51,9 @@ void BM_BusiestPetMidTurn(benchmark::State& state) { drawPet(state, "tests/art/f
 
 }  // namespace
 
-BENCHMARK(BM_TypicalPetMidTurn)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_TypicalPetWalking)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_MonkeyWalking)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_BusiestPetMidTurn)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_TypicalPetMidTurn)->Unit(benchmark::kMillisecond)->UseRealTime()->MeasureProcessCPUTime();
+BENCHMARK(BM_TypicalPetWalking)->Unit(benchmark::kMillisecond)->UseRealTime()->MeasureProcessCPUTime();
+BENCHMARK(BM_MonkeyWalking)->Unit(benchmark::kMillisecond)->UseRealTime()->MeasureProcessCPUTime();
+BENCHMARK(BM_BusiestPetMidTurn)->Unit(benchmark::kMillisecond)->UseRealTime()->MeasureProcessCPUTime();
 
 BENCHMARK_MAIN();

@@ -228,6 +228,7 @@ public:
     void snack(double unused, double remaining = 1) const;
 
 private:
+    void drawPet(const Pose& pose, bool sleepSymbols) const;
     void monkeyEye(const PetSkin& skin, const Pose& pose, double side, double open, Point gaze, double yaw,
                    int line) const;
     void yarnBall(double angle) const;

@@ -2,13 +2,18 @@
 
 #include <QPainterPathStroker>
 #include <QRadialGradient>
+#include <QSemaphore>
+#include <QThread>
+#include <QThreadPool>
 
 #include <algorithm>
 #include <array>
 #include <climits>
 #include <cmath>
 #include <cstdlib>
+#include <exception>
 #include <numbers>
+#include <optional>
 #include <sstream>
 
 #include "model/math.h"
@@ -471,6 +476,7 @@ std::string Path::dump() const {
 struct Canvas::ClipList {
     std::shared_ptr<const ClipList> parent;
     QPainterPath path;
+    QRectF own;     // the path's box
     QRectF bounds;  // of the whole chain's intersection
 };
 
@@ -483,8 +489,12 @@ struct Canvas::Surface {
     int ox = 0, oy = 0;
     // The clips set on the painter, outermost first, each inside a painter save() of its own,
     // so that going back to a shorter chain is a painter restore() instead of setting every
-    // clip path again.
-    std::vector<std::shared_ptr<const ClipList>> applied;
+    // clip path again. A clip may have been set cut down to a box (see prepare).
+    struct Applied {
+        std::shared_ptr<const ClipList> clip;
+        std::optional<QRectF> cut;
+    };
+    std::vector<Applied> applied;
     double compositeAlpha = 1;
     BlendMode compositeBlend = BlendMode::normal;
 };
@@ -559,17 +569,41 @@ QPainter& Canvas::prepare(bool solidColours) {
     std::vector<const std::shared_ptr<const ClipList>*> chain;
     for (const std::shared_ptr<const ClipList>* c = &m_state.clip; *c; c = &(*c)->parent) chain.push_back(c);
     std::reverse(chain.begin(), chain.end());
+    // QPainter rasterises every clip path in full, however little of it the chain leaves: a
+    // large outline clipped again to a small box costs as much as filling the outline. The
+    // region lies inside the chain's bounds, so a clip much larger than them is set cut to
+    // those bounds with a margin of 2 pixels, which keeps the cut's own edges and their
+    // antialiasing clear of every pixel the region touches. Such a clip is kept for a later
+    // chain only while that chain's region lies inside the cut. Cutting a long polygon (a
+    // soft outline) costs more than it saves; it is set whole, and usually stays set.
+    constexpr int longestCut = 160;
+    constexpr double margin = 2;
+    const QRectF want = chain.empty() ? QRectF() : (*chain.back())->bounds;
+    const QRectF need = want.adjusted(-margin, -margin, margin, margin);
+    auto fits = [&](const Surface::Applied& a) { return !a.cut || (!want.isEmpty() && a.cut->contains(need)); };
     std::size_t common = 0;
-    while (common < s.applied.size() && common < chain.size() && s.applied[common] == *chain[common]) ++common;
+    while (common < s.applied.size() && common < chain.size() && s.applied[common].clip == *chain[common] &&
+           fits(s.applied[common]))
+        ++common;
     while (s.applied.size() > common) {
         p.restore();
         s.applied.pop_back();
     }
     for (std::size_t i = common; i < chain.size(); ++i) {
+        const ClipList& c = **chain[i];
         p.save();
         p.setTransform(offset);
-        p.setClipPath((*chain[i])->path, i == 0 ? Qt::ReplaceClip : Qt::IntersectClip);
-        s.applied.push_back(*chain[i]);
+        Surface::Applied a{*chain[i], std::nullopt};
+        if (!want.isEmpty() && c.path.elementCount() <= longestCut &&
+            c.own.width() * c.own.height() > 2 * need.width() * need.height()) {
+            QPainterPath box;
+            box.addRect(need);
+            p.setClipPath(winding(c.path.intersected(box)), i == 0 ? Qt::ReplaceClip : Qt::IntersectClip);
+            a.cut = need;
+        } else {
+            p.setClipPath(c.path, i == 0 ? Qt::ReplaceClip : Qt::IntersectClip);
+        }
+        s.applied.push_back(std::move(a));
     }
     p.setTransform(m_state.ctm * offset);
     p.setCompositionMode(m_state.blend == BlendMode::plusLighter ? QPainter::CompositionMode_Plus
@@ -624,8 +658,8 @@ void Canvas::fillRadialGradient(Point centre, double radius, const std::vector<G
 void Canvas::clip(const Path& path) {
     auto list = std::make_shared<ClipList>();
     list->path = winding(m_state.ctm.map(path.qt()));
-    const QRectF box = list->path.boundingRect();
-    list->bounds = m_state.clip ? m_state.clip->bounds.intersected(box) : box;
+    list->own = list->path.boundingRect();
+    list->bounds = m_state.clip ? m_state.clip->bounds.intersected(list->own) : list->own;
     list->parent = m_state.clip;
     m_state.clip = std::move(list);
 }
@@ -754,6 +788,30 @@ void Canvas::endTransparencyLayer() {
     if (a > 0) p.drawImage(QPoint(layer->ox - parent.ox, layer->oy - parent.oy), *layer->image);
     p.restore();
     if (m_spare.size() < 4) m_spare.push_back(std::move(layer));
+}
+
+void paintSerially(const std::function<void()>& body) {
+    QThreadPool* pool = QThreadPool::globalInstance();
+    if (!pool || pool->contains(QThread::currentThread())) {
+        body();
+        return;
+    }
+    QSemaphore done;
+    std::exception_ptr failure;
+    const bool started = pool->tryStart([&] {
+        try {
+            body();
+        } catch (...) {
+            failure = std::current_exception();
+        }
+        done.release();
+    });
+    if (!started) {
+        body();
+        return;
+    }
+    done.acquire();
+    if (failure) std::rethrow_exception(failure);
 }
 
 bool Canvas::writePng(const std::string& path) const { return m_image.save(QString::fromStdString(path), "PNG"); }

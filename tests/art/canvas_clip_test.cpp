@@ -2,6 +2,8 @@
 // transparency layer, and intersecting further must clip exactly as a freshly set clip does.
 #include <gtest/gtest.h>
 
+#include <stdexcept>
+
 #include "art/canvas.h"
 
 using namespace quillbox;
@@ -59,4 +61,44 @@ TEST(CanvasClip, LayersKeepTheClipAroundThem) {
     EXPECT_EQ(alpha(g, 5, 5), 0);
     EXPECT_EQ(alpha(g, 30, 5), 255);
     g.restore();
+}
+
+TEST(CanvasClip, LargeClipsCutToASmallChainStillClipInFull) {
+    // A large outline clipped further to a small box is set cut down to that box; going back
+    // to the outline alone must clip to all of it again, and the small chain must clip as if
+    // nothing were cut.
+    const Path disc = Path::ellipse(Rect(2, 2, 36, 36));
+    Canvas g(40, 40, 1);
+    g.clearAll();
+    g.save();
+    g.clip(disc);
+    g.save();
+    g.clip(Rect(4.5, 17, 6, 6));  // straddles the disc's left edge
+    fillAll(g);
+    g.restore();
+    Canvas plain(40, 40, 1);  // the same region drawn in one clip of the two intersected
+    plain.clearAll();
+    plain.clip(disc.intersected(Path::rect(Rect(4.5, 17, 6, 6))));
+    fillAll(plain);
+    for (int y = 0; y < 40; ++y)
+        for (int x = 0; x < 40; ++x) ASSERT_NEAR(alpha(g, x, y), alpha(plain, x, y), 2) << x << "," << y;
+    EXPECT_EQ(alpha(g, 20, 20), 0);
+    fillAll(g);  // the disc alone again
+    EXPECT_EQ(alpha(g, 20, 20), 255);
+    EXPECT_EQ(alpha(g, 20, 4), 255);
+    EXPECT_EQ(alpha(g, 1, 1), 0);
+    g.restore();
+}
+
+TEST(CanvasClip, PaintSeriallyRunsTheWholePassBeforeReturning) {
+    Canvas g(40, 40, 1);
+    g.clearAll();
+    paintSerially([&] {
+        g.setAlpha(0.5);
+        fillAll(g);  // a translucent fill of many spans
+        paintSerially([&] { g.setAlpha(1); g.fillPath(Path::rect(Rect(0, 0, 4, 4))); });  // nested: inline
+    });
+    EXPECT_EQ(alpha(g, 2, 2), 255);
+    EXPECT_NEAR(alpha(g, 20, 20), 128, 1);
+    EXPECT_THROW(paintSerially([] { throw std::runtime_error("stop"); }), std::runtime_error);
 }
