@@ -102,3 +102,41 @@ TEST(CanvasClip, PaintSeriallyRunsTheWholePassBeforeReturning) {
     EXPECT_NEAR(alpha(g, 20, 20), 128, 1);
     EXPECT_THROW(paintSerially([] { throw std::runtime_error("stop"); }), std::runtime_error);
 }
+
+TEST(CanvasClip, ReusedLayerBuffersStartClear) {
+    // A layer buffer is kept for the next layer of its size and cleared only where its last
+    // drawing reached: nothing of that drawing may come back with the next layer.
+    Canvas g(40, 40, 1);
+    g.clearAll();
+    g.beginTransparencyLayer();
+    fillAll(g);
+    g.setLineWidth(6);
+    g.strokePath(Path::ellipse(Rect(5, 5, 30, 30)));
+    g.endTransparencyLayer();
+    g.clearAll();
+    for (const BlendMode mode : {BlendMode::normal, BlendMode::plusLighter}) {
+        g.save();
+        g.setBlendMode(mode);
+        g.setAlpha(0.5);
+        g.beginTransparencyLayer();
+        g.fillPath(Path::rect(Rect(18, 18, 4, 4)));
+        g.endTransparencyLayer();
+        g.restore();
+    }
+    for (int y = 0; y < 40; ++y)
+        for (int x = 0; x < 40; ++x)
+            if (x < 18 || x >= 22 || y < 18 || y >= 22) {
+                ASSERT_EQ(alpha(g, x, y), 0) << x << "," << y;
+            }
+    EXPECT_GE(alpha(g, 20, 20), 250) << "two half-alpha layers over each other";
+    // A stroke's width counts: a wide stroke in a layer shows in full.
+    Canvas h(40, 40, 1);
+    h.clearAll();
+    h.beginTransparencyLayer();
+    h.setLineWidth(10);
+    h.setLineCap(LineCap::round);
+    h.strokePath(Path::rect(Rect(15, 15, 10, 0.0)));
+    h.endTransparencyLayer();
+    EXPECT_EQ(alpha(h, 20, 11), 255);
+    EXPECT_GT(alpha(h, 11, 15), 200) << "the round cap";
+}
