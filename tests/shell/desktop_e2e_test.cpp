@@ -13,6 +13,8 @@
 #include <fstream>
 #include <iterator>
 #include <optional>
+#include <thread>
+#include <utility>
 #include <string>
 #include <vector>
 
@@ -142,5 +144,50 @@ TEST_F(DesktopE2E, ThePetShowsAboveTheDesktopAndTheProgramEndsCleanly) {
     ASSERT_EQ(::kill(pet.pid(), SIGTERM), 0);
     EXPECT_EQ(pet.wait(5s), 0);
     EXPECT_FALSE(x_.geometryOf(panel.window).has_value());
+    EXPECT_EQ(readAll(log_), "");
+}
+
+TEST_F(DesktopE2E, APressOnThePetCarriesItAndItFallsBackOnRelease) {
+    Process pet = launch();
+    std::vector<Found> panels;
+    ASSERT_TRUE(XSession::eventually([&] {
+        panels = squaresOf(x_, pet.pid(), 160);
+        return panels.size() == 1;
+    }, 15s)) << readAll(log_);
+    const xcb_window_t window = panels.front().window;
+    // Let the greeting end, then grab the pet by a painted pixel near its middle.
+    std::this_thread::sleep_for(2500ms);
+    const auto g = x_.geometryOf(window);
+    ASSERT_TRUE(g.has_value());
+    std::optional<std::pair<int, int>> grip;
+    for (int dy = 0; dy < 40 && !grip; dy += 4)
+        for (int dx = -20; dx <= 20 && !grip; dx += 4)
+            if (auto p = x_.pixel(g->x + 80 + dx, g->y + 90 + dy); p && *p != kBackground) grip = {g->x + 80 + dx, g->y + 90 + dy};
+    ASSERT_TRUE(grip.has_value()) << "no painted pixel in the middle of the panel";
+    const auto [gx, gy] = *grip;
+
+    ASSERT_EQ(x_.run({"xdotool", "mousemove", std::to_string(gx), std::to_string(gy)}), 0);
+    ASSERT_EQ(x_.run({"xdotool", "mousedown", "1"}), 0);
+    for (int step = 1; step <= 10; ++step) {
+        x_.run({"xdotool", "mousemove", std::to_string(gx + 20 * step), std::to_string(gy - 20 * step)});
+        std::this_thread::sleep_for(30ms);
+    }
+    // The panel follows the pointer: moved by (+200, -200), give or take a few pixels.
+    const bool carried = XSession::eventually([&] {
+        const auto now = x_.geometryOf(window);
+        return now && std::abs(now->x - (g->x + 200)) <= 4 && std::abs(now->y - (g->y - 200)) <= 4;
+    }, 2s);
+    const auto held = x_.geometryOf(window);
+    x_.run({"xdotool", "mouseup", "1"});
+    EXPECT_TRUE(carried) << "panel at " << (held ? held->x : -1) << ", " << (held ? held->y : -1) << " from " << g->x
+                         << ", " << g->y;
+    // Let go, it falls back to the floor.
+    EXPECT_TRUE(XSession::eventually([&] {
+        const auto now = x_.geometryOf(window);
+        return now && std::abs(now->y - 653) <= 4;
+    }, 4s));
+
+    ASSERT_EQ(::kill(pet.pid(), SIGTERM), 0);
+    EXPECT_EQ(pet.wait(5s), 0);
     EXPECT_EQ(readAll(log_), "");
 }
