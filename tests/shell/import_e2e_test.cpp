@@ -83,8 +83,11 @@ TEST_F(ImportE2E, ConfirmedFilesAreStoredAndCancelledOnesAreNot) {
     }, 5s));
     const std::string id = stored.front().substr(0, 36);
     EXPECT_EQ(stored.front(), id + ".quillbox");
-    EXPECT_NE(readAll(home_ / "config" / "QUILLBOX" / "defaults.json").find("\"importedPet\": \"" + id + "\""),
-              std::string::npos);
+    // The pet file is stored before the selection is saved: wait for the settings as well.
+    EXPECT_TRUE(XSession::eventually([&] {
+        return readAll(home_ / "config" / "QUILLBOX" / "defaults.json").find("\"importedPet\": \"" + id + "\"") !=
+               std::string::npos;
+    }, 5s));
 
     // The handed-over file comes up next; Escape cancels it.
     std::optional<xcb_window_t> next;
