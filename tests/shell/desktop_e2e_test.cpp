@@ -191,3 +191,41 @@ TEST_F(DesktopE2E, APressOnThePetCarriesItAndItFallsBackOnRelease) {
     EXPECT_EQ(pet.wait(5s), 0);
     EXPECT_EQ(readAll(log_), "");
 }
+
+TEST_F(DesktopE2E, ADoubleClickInAnotherWindowCallsThePet) {
+    // A quiet pet, which does not wander off on its own meanwhile.
+    for (const std::string& var : x_.environment())
+        if (var.rfind("XDG_CONFIG_HOME=", 0) == 0) {
+            const std::filesystem::path folder = std::filesystem::path(var.substr(16)) / "QUILLBOX";
+            std::filesystem::create_directories(folder);
+            std::ofstream(folder / "defaults.json") << R"({"activityLevel": 1})";
+        }
+    Process term = x_.spawn({"xterm", "-geometry", "60x20+40+250"});
+    const auto xterm = x_.waitForClientOf(term.pid());
+    ASSERT_TRUE(xterm.has_value());
+    Process pet = launch();
+    std::vector<Found> panels;
+    ASSERT_TRUE(XSession::eventually([&] {
+        panels = squaresOf(x_, pet.pid(), 160);
+        return panels.size() == 1;
+    }, 15s)) << readAll(log_);
+    const xcb_window_t window = panels.front().window;
+    std::this_thread::sleep_for(2500ms);  // the greeting
+    const auto start = x_.geometryOf(window);
+    const auto frame = x_.frameOf(*xterm);
+    ASSERT_TRUE(start && frame);
+    const int cx = frame->x + frame->width / 2, cy = frame->y + frame->height / 2;
+    ASSERT_GT(start->x, cx + 200) << "the pet should start away from the window";
+
+    x_.run({"xdotool", "mousemove", std::to_string(cx), std::to_string(cy)});
+    x_.run({"xdotool", "click", "--repeat", "2", "--delay", "120", "1"});
+    // The pet heads for the window: its panel comes a good way closer.
+    EXPECT_TRUE(XSession::eventually([&] {
+        const auto now = x_.geometryOf(window);
+        return now && now->x < start->x - 150;
+    }, 6s)) << "the pet stayed at " << start->x;
+
+    ASSERT_EQ(::kill(pet.pid(), SIGTERM), 0);
+    EXPECT_EQ(pet.wait(5s), 0);
+    EXPECT_EQ(readAll(log_), "");
+}
