@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -174,6 +175,10 @@ TEST_F(DesktopCommands, FoodIsServedWithoutAToyAndShowsTheBowl) {
     ASSERT_TRUE(desk().pet->food.has_value());
     EXPECT_TRUE(d->host.bowl.visible());
     EXPECT_NEAR(d->host.bowl.frame().width(), 64 * 0.8, 1e-9);
+    // The bowl sits on the served food, which lies away from the pet along the floor.
+    EXPECT_NEAR(d->host.bowl.frame().midX(), desk().pet->food->x, 0.5);
+    EXPECT_NEAR(d->host.bowl.frame().midY(), desk().pet->food->y, 0.5);
+    EXPECT_GE(std::abs(desk().pet->food->x - desk().pet->center.x), 75 * 0.8);
     EXPECT_EQ(desk().frameRate, 60);
 }
 
