@@ -20,11 +20,13 @@ Rect Desktop::petFrame() const { return host_.petPanel().frame(); }
 void Desktop::render() {
     if (!pet) return;
     const double s = pet->scale;
-    // 1. Bitmaps at two pixels per point, remade when the scale changes.
-    if (!raster || raster->scale != 2 * s) {
-        const int side = static_cast<int>(std::floor(400 * s));
-        raster = std::make_unique<Raster>(side, side, 2 * s);
-        foodArt = std::make_unique<Raster>(128, 128, 2);
+    // 1. Bitmaps of the 200-unit cell and the 64-unit food box at the screen's pixels per
+    // point, remade when the scale or the screen's density changes.
+    const double k = host_.pixelsPerPoint();
+    if (!raster || raster->scale != k * s) {
+        const int side = static_cast<int>(std::floor(200 * k * s));
+        raster = std::make_unique<Raster>(side, side, k * s);
+        foodArt = std::make_unique<Raster>(static_cast<int>(64 * k), static_cast<int>(64 * k), k);
     }
     const double r = pet->radius();
 

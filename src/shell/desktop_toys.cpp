@@ -70,9 +70,10 @@ void Desktop::renderProps() {
         return;
     }
     const double s = pet->scale;
-    if (!toyRaster || toyRaster->scale != 2 * s) {
-        toyRaster = std::make_unique<Raster>(static_cast<int>(std::ceil(2 * s * ToyPlay::extent.x)),
-                                             static_cast<int>(std::ceil(2 * s * ToyPlay::extent.y)), 2 * s);
+    const double k = host_.pixelsPerPoint();
+    if (!toyRaster || toyRaster->scale != k * s) {
+        toyRaster = std::make_unique<Raster>(static_cast<int>(std::ceil(k * s * ToyPlay::extent.x)),
+                                             static_cast<int>(std::ceil(k * s * ToyPlay::extent.y)), k * s);
     }
     const Rect r = toy->rect(*pet);
     if (props.frame() != r) props.setFrame(r);

@@ -234,6 +234,25 @@ TEST_F(DesktopCommands, ThePanelSitsOnWholePointsAndTheDrawingKeepsTheFraction) 
     EXPECT_FALSE(desk().hitsPet(Point{f.maxX() + 5, c.y}));
 }
 
+TEST_F(DesktopCommands, BitmapsFollowTheScreensPixelsPerPoint) {
+    // An ordinary screen: one pixel a point, the same panel and the same hit test.
+    d->host.pixels = 1;
+    desk().render();
+    ASSERT_TRUE(desk().raster);
+    EXPECT_EQ(desk().raster->width, 160);
+    EXPECT_EQ(desk().raster->scale, 0.8);
+    const Point c = desk().drawCenter();
+    const Rect f = d->host.pet.frame();
+    EXPECT_EQ(f.width(), 160);
+    EXPECT_TRUE(desk().hitsPet(c));
+    EXPECT_FALSE(desk().hitsPet(Point{f.minX() + 1, f.maxY() - 1}));
+    // A high-density screen after it: the bitmaps are made again at two pixels a point.
+    d->host.pixels = 2;
+    desk().render();
+    EXPECT_EQ(desk().raster->width, 320);
+    EXPECT_TRUE(desk().hitsPet(c));
+}
+
 TEST_F(DesktopCommands, AWindowInFrontCutsThePetOut) {
     Desktop& dk = desk();
     const Point c = dk.drawCenter();

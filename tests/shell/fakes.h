@@ -114,6 +114,8 @@ public:
         ++hourReads;
         return hourOfDay;
     }
+    double pixelsPerPoint() override { return pixels; }
+    double pixels = 2;
     std::uint64_t randomBits() override {
         if (!randoms.empty()) {
             const std::uint64_t r = randoms.front();

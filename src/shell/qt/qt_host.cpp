@@ -6,6 +6,8 @@
 #include <QRandomGenerator>
 #include <QScreen>
 
+#include <algorithm>
+#include <cmath>
 #include <ctime>
 
 #include "shell/qt/desktop_windows.h"
@@ -117,6 +119,12 @@ SettingsSurface* QtHost::settings() {
 }
 
 double QtHost::uptime() { return platform::uptime(); }
+
+double QtHost::pixelsPerPoint() {
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    const double ratio = screen ? screen->devicePixelRatio() : 1;
+    return std::isfinite(ratio) ? std::clamp(std::ceil(ratio), 1.0, 2.0) : 1.0;
+}
 
 int QtHost::hour() {
     const std::time_t now = std::time(nullptr);

@@ -74,6 +74,7 @@ public:
     double uptime() override;
     int hour() override;
     std::uint64_t randomBits() override;
+    double pixelsPerPoint() override;
     std::unique_ptr<Timer> schedule(double seconds, bool repeating, std::function<void()> fire) override;
     void defer(std::function<void()> task) override;
 
