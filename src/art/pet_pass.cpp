@@ -129,23 +129,7 @@ Path Art::unite(const Path& torso, const std::vector<Path>& limbs) {
     return all.normalized();
 }
 
-std::vector<Leg> Art::adjustedPaws(const Rig& rig) {
-    const Pose& p = rig.a;
-    std::vector<Leg> legs(rig.legs.begin(), rig.legs.end());
-    const double m = std::max({p.hello, p.upright, p.fall, 0.72 * p.swat});
-    const double c = p.contact ? p.contact->weight() : 0;
-    const double w = (1 - c) * (1 - p.wall) * m;
-    if (w < 0.001) return legs;
-    for (Leg& leg : legs) {
-        if (leg.rear) continue;
-        const Point old = leg.toe;
-        const double s = old.x < 0 ? -1 : 1;
-        leg.toe.x = clamp(old.x + s * 14 * w * leg.pad, -81, 81);
-        leg.toe.y = old.y + (4 * p.hello - 2) * w * leg.pad;
-        leg.heel = leg.heel + (leg.toe - old) * 0.55;
-    }
-    return legs;
-}
+std::vector<Leg> Art::adjustedPaws(const Rig& rig) { return quillbox::adjustedPaws(rig); }
 
 void Art::shadow(const Pose& p) const {
     // No shadow for a pet in the air before a strike.

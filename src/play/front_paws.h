@@ -21,11 +21,6 @@ struct FrontPaw {
     bool operator==(const FrontPaw&) const = default;
 };
 
-// The rig's legs with the front paws spread and raised the way the dog and the monkey are
-// drawn holding them while greeting, standing, falling or swatting (toe x kept within
-// +-81); hind legs unchanged. The same adjustment the pet drawing makes.
-std::vector<Leg> adjustedLegs(const Rig& rig);
-
 // The kind a toy play solves its paw rig with: the white dog for the dog body plan, the
 // black cat otherwise (a skin's own kind wins inside the rig).
 constexpr PetKind pawKind(PetShow::Model model) {

@@ -905,4 +905,22 @@ Rig::Rig(const Pose& pose, const PetSkin* skin, PetKind kind)
                      skin->playbook.food == PetSkin::Playbook::Food::banana, skin->kind() == PetKind::whiteDog)
                : Rig(pose, 1, 1, false, false, kind == PetKind::whiteDog)) {}
 
+std::vector<Leg> adjustedPaws(const Rig& rig) {
+    const Pose& p = rig.a;
+    std::vector<Leg> legs(rig.legs.begin(), rig.legs.end());
+    const double m = std::max({p.hello, p.upright, p.fall, 0.72 * p.swat});
+    const double c = p.contact ? p.contact->weight() : 0;
+    const double w = (1 - c) * (1 - p.wall) * m;
+    if (w < 0.001) return legs;
+    for (Leg& leg : legs) {
+        if (leg.rear) continue;
+        const Point old = leg.toe;
+        const double s = old.x < 0 ? -1 : 1;
+        leg.toe.x = clamp(old.x + s * 14 * w * leg.pad, -81, 81);
+        leg.toe.y = old.y + (4 * p.hello - 2) * w * leg.pad;
+        leg.heel = leg.heel + (leg.toe - old) * 0.55;
+    }
+    return legs;
+}
+
 }  // namespace quillbox

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <array>
+#include <vector>
 
 #include "model/geometry.h"
 #include "model/vocabulary.h"
@@ -35,5 +36,10 @@ struct Rig {
 
     bool operator==(const Rig&) const = default;
 };
+
+// The rig's legs with the front paws spread and raised the way the dog and the monkey are
+// drawn holding them while greeting, standing, falling or swatting (toe x kept within
+// +-81); hind legs unchanged. The drawing and the toy plays' paw hits both use it.
+[[nodiscard]] std::vector<Leg> adjustedPaws(const Rig& rig);
 
 }  // namespace quillbox

@@ -195,7 +195,7 @@ TEST(FrontPaws, MatchThePawsTheDrawingAdjusts) {
     for (const Pose& p : poses) {
         for (const PetKind kind : {PetKind::blackCat, PetKind::whiteDog}) {
             const Rig rig(p, nullptr, kind);
-            EXPECT_EQ(adjustedLegs(rig), Art::adjustedPaws(rig));
+            EXPECT_EQ(adjustedPaws(rig), Art::adjustedPaws(rig));
         }
     }
 }
