@@ -516,6 +516,10 @@ Canvas::Canvas(int pixelWidth, int pixelHeight, double scale)
 }
 
 Canvas::~Canvas() {
+    for (auto& spare : m_spare) {
+        unwindClips(*spare);
+        spare->painter.end();
+    }
     for (auto it = m_surfaces.rbegin(); it != m_surfaces.rend(); ++it) {
         unwindClips(**it);
         (*it)->painter.end();
@@ -717,26 +721,50 @@ void Canvas::beginTransparencyLayer() {
     }
     if (box.isEmpty()) box = QRect(0, 0, 1, 1);
 
+    // A spare buffer of the same box keeps its painter open with the clips it had set, so a
+    // run of layers under one clip (views cross-faded one after another) sets the clip once.
+    // It is cleared through the painter with clipping off, which leaves those clips set.
+    // A buffer of the same size elsewhere is begun again.
     std::unique_ptr<Surface> layer;
-    for (auto it = m_spare.begin(); it != m_spare.end(); ++it) {
-        if ((*it)->image->size() == box.size()) {
-            layer = std::move(*it);
-            m_spare.erase(it);
-            break;
+    auto take = [&](auto match) {
+        for (auto it = m_spare.begin(); it != m_spare.end(); ++it) {
+            if (match(**it)) {
+                layer = std::move(*it);
+                m_spare.erase(it);
+                return;
+            }
+        }
+    };
+    take([&](const Surface& s) { return s.ox == box.x() && s.oy == box.y() && s.image->size() == box.size(); });
+    if (!layer) {
+        take([&](const Surface& s) { return s.image->size() == box.size(); });
+        if (layer) {
+            unwindClips(*layer);
+            layer->painter.end();
         }
     }
-    if (!layer) {
-        layer = std::make_unique<Surface>();
-        layer->owned = std::make_unique<QImage>(box.size(), QImage::Format_ARGB32_Premultiplied);
-        if (layer->owned->isNull()) std::abort();
-        layer->image = layer->owned.get();
+    if (layer && layer->painter.isActive()) {
+        QPainter& p = layer->painter;
+        p.save();
+        p.setClipping(false);
+        p.setTransform(QTransform());
+        p.setOpacity(1);
+        p.setCompositionMode(QPainter::CompositionMode_Source);
+        p.fillRect(QRect(0, 0, box.width(), box.height()), Qt::transparent);
+        p.restore();
+    } else {
+        if (!layer) {
+            layer = std::make_unique<Surface>();
+            layer->owned = std::make_unique<QImage>(box.size(), QImage::Format_ARGB32_Premultiplied);
+            if (layer->owned->isNull()) std::abort();
+            layer->image = layer->owned.get();
+        }
+        layer->image->fill(0);
+        if (!layer->painter.begin(layer->image)) std::abort();
+        layer->painter.setRenderHint(QPainter::Antialiasing, true);
+        layer->ox = box.x();
+        layer->oy = box.y();
     }
-    layer->image->fill(0);
-    if (!layer->painter.begin(layer->image)) std::abort();
-    layer->painter.setRenderHint(QPainter::Antialiasing, true);
-    layer->ox = box.x();
-    layer->oy = box.y();
-    layer->applied.clear();
     layer->compositeAlpha = m_state.alpha;
     layer->compositeBlend = m_state.blend;
     m_surfaces.push_back(std::move(layer));
@@ -751,8 +779,6 @@ void Canvas::endTransparencyLayer() {
     restore();
     std::unique_ptr<Surface> layer = std::move(m_surfaces.back());
     m_surfaces.pop_back();
-    unwindClips(*layer);
-    layer->painter.end();
 
     // The content is clipped already: clipping the composite again would apply the
     // antialiased edge coverage twice.
@@ -787,7 +813,12 @@ void Canvas::endTransparencyLayer() {
     }
     if (a > 0) p.drawImage(QPoint(layer->ox - parent.ox, layer->oy - parent.oy), *layer->image);
     p.restore();
-    if (m_spare.size() < 4) m_spare.push_back(std::move(layer));
+    if (m_spare.size() >= 4) {
+        unwindClips(*m_spare.front());
+        m_spare.front()->painter.end();
+        m_spare.erase(m_spare.begin());
+    }
+    m_spare.push_back(std::move(layer));
 }
 
 void paintSerially(const std::function<void()>& body) {
