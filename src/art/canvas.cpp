@@ -791,17 +791,17 @@ void Canvas::endTransparencyLayer() {
     if (layer->compositeBlend == BlendMode::plusLighter) {
         // Scale the premultiplied bytes by the alpha, then add at full opacity (see toQ(Color)).
         if (a < 1) {
-            const int k = static_cast<int>(std::lround(a * 255));
-            std::array<uchar, 256> scaled;
-            for (int v = 0; v < 256; ++v) scaled[static_cast<std::size_t>(v)] = static_cast<uchar>((v * k + 127) / 255);
+            // Each byte v becomes round(v k / 255), here as (x + 1 + (x >> 8)) >> 8 with
+            // x = v k + 127, which equals x / 255 for every x below 65535: a loop the compiler
+            // turns into vector code.
+            const auto k = static_cast<std::uint16_t>(std::lround(a * 255));
             QImage& img = *layer->image;
-            const int width = img.width();
+            const auto bytes = static_cast<std::size_t>(img.width()) * 4;
             for (int y = 0; y < img.height(); ++y) {
-                auto* row = reinterpret_cast<quint32*>(img.scanLine(y));
-                for (int x = 0; x < width; ++x) {
-                    if (row[x] == 0) continue;  // most of a layer is empty
-                    auto* px = reinterpret_cast<uchar*>(row + x);
-                    for (int c = 0; c < 4; ++c) px[c] = scaled[px[c]];
+                uchar* row = img.scanLine(y);
+                for (std::size_t i = 0; i < bytes; ++i) {
+                    const auto x = static_cast<std::uint16_t>(row[i] * k + 127);
+                    row[i] = static_cast<uchar>((x + 1 + (x >> 8)) >> 8);
                 }
             }
         }
