@@ -448,6 +448,30 @@ void XSession::setCardinal(xcb_window_t w, const std::string& property, std::uin
     free(xcb_get_input_focus_reply(c_, xcb_get_input_focus(c_), nullptr));
 }
 
+std::optional<std::uint32_t> XSession::cardinal(xcb_window_t w, const std::string& property) {
+    auto* reply =
+        xcb_get_property_reply(c_, xcb_get_property(c_, 0, w, atom(property), XCB_ATOM_CARDINAL, 0, 1), nullptr);
+    std::optional<std::uint32_t> value;
+    if (reply && xcb_get_property_value_length(reply) == 4)
+        value = *static_cast<std::uint32_t*>(xcb_get_property_value(reply));
+    free(reply);
+    return value;
+}
+
+std::vector<Shown> XSession::shownBy(pid_t pid) {
+    std::vector<Shown> shown;
+    auto* tree = xcb_query_tree_reply(c_, xcb_query_tree(c_, root_), nullptr);
+    if (!tree) return shown;
+    const xcb_window_t* children = xcb_query_tree_children(tree);
+    for (int i = 0; i < xcb_query_tree_children_length(tree); ++i) {
+        const xcb_window_t w = children[i];
+        if (cardinal(w, "_NET_WM_PID") != static_cast<std::uint32_t>(pid) || !viewable(w)) continue;
+        if (const auto g = geometryOf(w)) shown.push_back({w, *g});
+    }
+    free(tree);
+    return shown;
+}
+
 void XSession::setAtoms(xcb_window_t w, const std::string& property, const std::vector<std::string>& values) {
     std::vector<xcb_atom_t> atoms;
     for (const auto& v : values) atoms.push_back(atom(v));

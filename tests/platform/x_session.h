@@ -57,6 +57,12 @@ struct Geometry {
     bool operator==(const Geometry&) const = default;
 };
 
+// A viewable top-level window and where it stands, in root pixels.
+struct Shown {
+    xcb_window_t window = XCB_NONE;
+    Geometry geometry;
+};
+
 class XSession {
 public:
     XSession() = default;
@@ -99,6 +105,10 @@ public:
     void map(xcb_window_t w);
     void sync();
     void setCardinal(xcb_window_t w, const std::string& property, std::uint32_t value);
+    // A single CARDINAL property of a window, when it has exactly one.
+    std::optional<std::uint32_t> cardinal(xcb_window_t w, const std::string& property);
+    // The viewable top-level windows whose _NET_WM_PID is pid, bottom to top.
+    std::vector<Shown> shownBy(pid_t pid);
     void setAtoms(xcb_window_t w, const std::string& property, const std::vector<std::string>& values);
 
     static bool eventually(const std::function<bool()>& condition, std::chrono::milliseconds timeout = 5s);

@@ -26,20 +26,6 @@ namespace {
 
 constexpr std::uint32_t kBackground = 0x3366cc;
 
-struct Found {
-    xcb_window_t window = XCB_NONE;
-    Geometry geometry;
-};
-
-std::optional<std::uint32_t> cardinal(XSession& x, xcb_window_t w, const char* name) {
-    xcb_connection_t* c = x.connection();
-    auto* reply = xcb_get_property_reply(c, xcb_get_property(c, 0, w, x.atom(name), XCB_ATOM_CARDINAL, 0, 1), nullptr);
-    std::optional<std::uint32_t> value;
-    if (reply && xcb_get_property_value_length(reply) == 4) value = *static_cast<std::uint32_t*>(xcb_get_property_value(reply));
-    std::free(reply);
-    return value;
-}
-
 bool overrideRedirect(XSession& x, xcb_window_t w) {
     auto* reply = xcb_get_window_attributes_reply(x.connection(), xcb_get_window_attributes(x.connection(), w), nullptr);
     const bool yes = reply && reply->override_redirect;
@@ -48,19 +34,10 @@ bool overrideRedirect(XSession& x, xcb_window_t w) {
 }
 
 // The viewable top-level windows of a process that are `side` pixels square.
-std::vector<Found> squaresOf(XSession& x, pid_t pid, int side) {
-    std::vector<Found> found;
-    xcb_connection_t* c = x.connection();
-    auto* tree = xcb_query_tree_reply(c, xcb_query_tree(c, x.root()), nullptr);
-    if (!tree) return found;
-    const xcb_window_t* children = xcb_query_tree_children(tree);
-    for (int i = 0; i < xcb_query_tree_children_length(tree); ++i) {
-        const xcb_window_t w = children[i];
-        if (cardinal(x, w, "_NET_WM_PID") != static_cast<std::uint32_t>(pid) || !x.viewable(w)) continue;
-        const auto g = x.geometryOf(w);
-        if (g && g->width == side && g->height == side) found.push_back({w, *g});
-    }
-    std::free(tree);
+std::vector<Shown> squaresOf(XSession& x, pid_t pid, int side) {
+    std::vector<Shown> found;
+    for (const Shown& s : x.shownBy(pid))
+        if (s.geometry.width == side && s.geometry.height == side) found.push_back(s);
     return found;
 }
 
@@ -92,12 +69,12 @@ protected:
 TEST_F(DesktopE2E, ThePetShowsAboveTheDesktopAndTheProgramEndsCleanly) {
     Process pet = launch();
     ASSERT_GT(pet.pid(), 0);
-    std::vector<Found> panels;
+    std::vector<Shown> panels;
     ASSERT_TRUE(XSession::eventually([&] {
         panels = squaresOf(x_, pet.pid(), 160);
         return panels.size() == 1;
     }, 15s)) << x_.diagnostics() << "; " << readAll(log_);
-    const Found panel = panels.front();
+    const Shown panel = panels.front();
 
     // A floating panel of its own: outside the window manager's care, at home on the floor,
     // its lower part below the screen's edge.
@@ -149,7 +126,7 @@ TEST_F(DesktopE2E, ThePetShowsAboveTheDesktopAndTheProgramEndsCleanly) {
 
 TEST_F(DesktopE2E, APressOnThePetCarriesItAndItFallsBackOnRelease) {
     Process pet = launch();
-    std::vector<Found> panels;
+    std::vector<Shown> panels;
     ASSERT_TRUE(XSession::eventually([&] {
         panels = squaresOf(x_, pet.pid(), 160);
         return panels.size() == 1;
@@ -204,7 +181,7 @@ TEST_F(DesktopE2E, ADoubleClickInAnotherWindowCallsThePet) {
     const auto xterm = x_.waitForClientOf(term.pid());
     ASSERT_TRUE(xterm.has_value());
     Process pet = launch();
-    std::vector<Found> panels;
+    std::vector<Shown> panels;
     ASSERT_TRUE(XSession::eventually([&] {
         panels = squaresOf(x_, pet.pid(), 160);
         return panels.size() == 1;

@@ -23,36 +23,6 @@ namespace {
 
 constexpr std::uint32_t kBackground = 0x3366cc;
 
-std::optional<std::uint32_t> cardinal(XSession& x, xcb_window_t w, const char* name) {
-    xcb_connection_t* c = x.connection();
-    auto* reply = xcb_get_property_reply(c, xcb_get_property(c, 0, w, x.atom(name), XCB_ATOM_CARDINAL, 0, 1), nullptr);
-    std::optional<std::uint32_t> value;
-    if (reply && xcb_get_property_value_length(reply) == 4) value = *static_cast<std::uint32_t*>(xcb_get_property_value(reply));
-    std::free(reply);
-    return value;
-}
-
-struct Shown {
-    xcb_window_t window = XCB_NONE;
-    Geometry geometry;
-};
-
-// The viewable top-level windows of a process.
-std::vector<Shown> shownBy(XSession& x, pid_t pid) {
-    std::vector<Shown> shown;
-    xcb_connection_t* c = x.connection();
-    auto* tree = xcb_query_tree_reply(c, xcb_query_tree(c, x.root()), nullptr);
-    if (!tree) return shown;
-    const xcb_window_t* children = xcb_query_tree_children(tree);
-    for (int i = 0; i < xcb_query_tree_children_length(tree); ++i) {
-        const xcb_window_t w = children[i];
-        if (cardinal(x, w, "_NET_WM_PID") != static_cast<std::uint32_t>(pid) || !x.viewable(w)) continue;
-        if (const auto g = x.geometryOf(w)) shown.push_back({w, *g});
-    }
-    std::free(tree);
-    return shown;
-}
-
 // A painted pixel of the pet: the middle one, in reading order, of those on a coarse grid.
 std::optional<std::pair<int, int>> paintedPoint(XSession& x, const Geometry& panel) {
     std::vector<std::pair<int, int>> painted;
@@ -82,7 +52,7 @@ TEST(DesktopMenuE2E, ARightClickOnThePetOpensItsMenuWhoseLastItemQuits) {
 
     std::optional<Shown> panel;
     ASSERT_TRUE(XSession::eventually([&] {
-        for (const Shown& s : shownBy(x, pet.pid()))
+        for (const Shown& s : x.shownBy(pet.pid()))
             if (s.geometry.width == 160 && s.geometry.height == 160) panel = s;
         return panel.has_value();
     }, 15s)) << x.diagnostics() << "; " << readAll(log);
@@ -98,7 +68,7 @@ TEST(DesktopMenuE2E, ARightClickOnThePetOpensItsMenuWhoseLastItemQuits) {
         if (!at) continue;
         x.run({"xdotool", "mousemove", std::to_string(at->first), std::to_string(at->second), "click", "3"});
         XSession::eventually([&] {
-            for (const Shown& s : shownBy(x, pet.pid()))
+            for (const Shown& s : x.shownBy(pet.pid()))
                 if (s.window != panel->window && s.geometry.width > 40 && s.geometry.height > 20 &&
                     s.geometry.width < 400 && s.geometry.height < 200)
                     menu = s;
