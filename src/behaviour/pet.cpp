@@ -271,4 +271,9 @@ void Pet::lookAt(Point point, double seconds) {
     quietUntil = std::max(quietUntil, t + seconds);
 }
 
+void Pet::glanceUp(Point point) {
+    tapTime = now();
+    lookAt(point, 1.1);
+}
+
 }  // namespace quillbox

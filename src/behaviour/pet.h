@@ -425,6 +425,8 @@ private:
     bool excursionFromWindow(ClosedRange solo);
     bool watchNeighbors(const std::vector<Ledge>& list, const std::vector<Ledge>& old, const Ledge& oldOwn);
     void lookAt(Point point, double seconds);
+    // Under a low ceiling the pet answers with a quick duck and a look instead of moving.
+    void glanceUp(Point point);
     void approachFood();
     void teaseAbove(Point point);
     void startSwat(Point point);

@@ -82,12 +82,7 @@ void Pet::ambient(int hour, std::optional<double> battery, std::optional<bool> c
                     squeezeSince = std::numeric_limits<double>::infinity();
                 }
                 if (lowCeiling() && std::fabs(goalX - center.x) < s) {
-                    tapTime = t;
-                    pending = std::nullopt;
-                    earTime = t;
-                    lookUntil = t + 1.1;
-                    focusPoint = Point{x, center.y};
-                    quietUntil = std::max(quietUntil, t + 1.1);
+                    glanceUp(Point{x, center.y});
                     settle();
                 } else {
                     activity = Activity::roam;

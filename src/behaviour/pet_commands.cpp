@@ -312,12 +312,7 @@ void Pet::pet() {
         rest();
         strokedAt = t;
         touchUntil = t + 0.75;
-        tapTime = t;
-        pending = std::nullopt;
-        earTime = t;
-        lookUntil = t + 1.1;
-        focusPoint = center + Point{40 * facing, -20} * scale;
-        quietUntil = std::max(quietUntil, t + 1.1);
+        glanceUp(center + Point{40 * facing, -20} * scale);
         return;
     }
     stop(2.48);
@@ -331,8 +326,7 @@ void Pet::waveHello() {
     if (!onSurface()) return;
     const double t = now();
     if (lowCeiling()) {
-        tapTime = t;
-        lookAt(center + Point{65 * facing, -35} * scale, 1.1);
+        glanceUp(center + Point{65 * facing, -35} * scale);
         return;
     }
     stop(2.9);
@@ -347,8 +341,7 @@ void Pet::scare() {
     if (!onSurface()) return;
     const double t = now();
     if (lowCeiling()) {
-        tapTime = t;
-        lookAt(center + Point{65 * facing, -35} * scale, 1.1);
+        glanceUp(center + Point{65 * facing, -35} * scale);
         return;
     }
     stop(2.28);

@@ -226,8 +226,7 @@ void Pet::playNearPointer(PointerPlay::Motion motion, Point p) {
     const bool likes = mind.chance(LifeCue::play, 0.65, t);
     lookAt(p, 0.95);
     if (lowCeiling()) {
-        tapTime = t;
-        lookAt(p, 1.1);
+        glanceUp(p);
         return;
     }
     if (motion == PointerPlay::Motion::circle) {

@@ -47,8 +47,7 @@ void Pet::respond(Reaction reaction, Point mouse) {
                 focusPoint = look;
                 lookUntil = t + 1.0;
             } else if (lowCeiling()) {
-                tapTime = t;
-                lookAt(look ? *look : mouse, 1.1);
+                glanceUp(look ? *look : mouse);
             } else {
                 scare();
                 pose.side = side;

@@ -252,8 +252,7 @@ void Pet::lure(double x, std::optional<Ledge> window, std::optional<Rect> contro
     if (lowCeiling()) {
         squeezeSince = std::numeric_limits<double>::infinity();
         if (std::fabs(goalX - center.x) < s) {
-            tapTime = t;
-            lookAt(Point{x, center.y}, 1.1);
+            glanceUp(Point{x, center.y});
             settle();
             return;
         }
