@@ -217,7 +217,7 @@ struct Pet {
     [[nodiscard]] bool planningJump() const { return excursion.has_value(); }
     [[nodiscard]] bool crossingWindows() const;
     [[nodiscard]] bool runningRim() const;
-    [[nodiscard]] bool isSoloOuting() const;
+    [[nodiscard]] bool isSoloOuting() const;   // an outing, solo jump, peek or excursion
     [[nodiscard]] bool isSoloDockTrip() const;
     [[nodiscard]] bool isSoloClimbing() const;
     [[nodiscard]] bool isSoloCrossing() const;
@@ -296,6 +296,8 @@ struct Pet {
     [[nodiscard]] std::optional<ClosedRange> soloSpan() const;
     [[nodiscard]] std::vector<ClosedRange> visibleRims(const Ledge& of, Footing edge, double rise,
                                                        double below) const;
+    // The first visible stretch of the edge that holds the pet's x, with rise of headroom.
+    [[nodiscard]] std::optional<ClosedRange> stretchUnder(const Ledge& of, Footing edge, double rise = 0) const;
     // The screen with its windows as a place to move over; valid while `windows` is unchanged.
     [[nodiscard]] Terrain terrain() const { return Terrain{windows, screen, scale}; }
     [[nodiscard]] std::optional<RouteStep> route(const Ledge& to, Point aim, const std::vector<std::uint32_t>& visited,
@@ -352,6 +354,8 @@ struct Pet {
     void startReach(Point point);
     [[nodiscard]] std::optional<Point> climbTarget(const Ledge& ledge) const;
     void beginClimb(const Ledge& ledge, bool entry);
+    // Takes hold of the window's side grip points from its left edge and starts the climb.
+    void holdOnWall(double grip);
     void board(const Ledge& ledge, double x);
     static double climbPace(double clock, double stride, double remaining);
 
@@ -414,7 +418,6 @@ private:
     [[nodiscard]] double now() const { return pose.t; }
     [[nodiscard]] bool onWindowFooting() const;   // lower, shelf, wall or upper
     [[nodiscard]] bool awakeTime() const;
-    [[nodiscard]] bool soloUnderWay() const;      // an outing, solo jump, peek or excursion
     double draw();                                // one unit value of the pet's stream
     // Following the own window: the motion estimate of a move by dx at clock t, giving the
     // fling speed when the move shakes the pet off; the watch for a sliding neighbour.

@@ -17,12 +17,6 @@ constexpr double kTolerance = 0.0001;
 
 ClosedRange narrowed(ClosedRange r, double lo, double hi) { return {std::max(r.lower, lo), std::min(r.upper, hi)}; }
 
-bool anyHolds(const std::vector<ClosedRange>& ranges, std::initializer_list<double> xs) {
-    return std::any_of(ranges.begin(), ranges.end(), [&](const ClosedRange& r) {
-        return std::all_of(xs.begin(), xs.end(), [&](double x) { return r.contains(x); });
-    });
-}
-
 }  // namespace
 
 bool Pet::shortGrip(double distance) const {
