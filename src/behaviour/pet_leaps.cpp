@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "behaviour/pet.h"
+#include "behaviour/tolerances.h"
 #include "model/math.h"
 
 namespace quillbox {
@@ -240,8 +241,8 @@ void Pet::climbStep(double dt) {
         const Crossing& hop = *wallLaunch;
         const Ledge* target = findWindow(windows, hop.window.id);
         // The take-off rim is this window's bottom edge, wherever that window stands.
-        const bool valid = std::fabs(hop.start - center.x) <= 0.001 &&
-                           std::fabs(hop.base - height(Footing::lower, wall)) <= 0.001 && target &&
+        const bool valid = std::fabs(hop.start - center.x) <= kSpotTolerance &&
+                           std::fabs(hop.base - height(Footing::lower, wall)) <= kSpotTolerance && target &&
                            target->frame == hop.window.frame && target->fraction == hop.window.fraction &&
                            (excursion || (pursuit && findWindow(windows, pursuit->window))) &&
                            anyHolds(visibleRims(wall, Footing::lower, hop.rise, 0), {center.x}) &&

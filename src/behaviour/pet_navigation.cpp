@@ -6,6 +6,7 @@
 #include <cmath>
 
 #include "behaviour/pet.h"
+#include "behaviour/tolerances.h"
 #include "model/math.h"
 
 namespace quillbox {
@@ -86,7 +87,7 @@ void Pet::settle() {
 
 void Pet::launch(const LeapKind& kind, double x, double y, double clearance) {
     const double s = scale;
-    if (excursion && std::fabs(y - center.y) > 110 * s + 0.0001) {
+    if (excursion && std::fabs(y - center.y) > 110 * s + kReachTolerance) {
         if (footing == Footing::wall) {
             wallLaunch = std::nullopt;
             excursion = std::nullopt;
@@ -244,7 +245,7 @@ void Pet::startExcursion(Excursion trip) {
     if (activityLevel == ActivityLevel::active) daily.exertion += 1.2;
     nextExcursion = t + 5;
     daily.nextExplore = t + 6;
-    if (std::fabs(trip.start - center.x) > 0.001) {
+    if (std::fabs(trip.start - center.x) > kSpotTolerance) {
         interrupt(5);
         activity = Activity::roam;
         goal = Point{trip.start, center.y};

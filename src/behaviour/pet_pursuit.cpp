@@ -7,6 +7,7 @@
 #include <cmath>
 
 #include "behaviour/pet.h"
+#include "behaviour/tolerances.h"
 #include "model/math.h"
 
 namespace quillbox {
@@ -161,7 +162,7 @@ bool Pet::takeWindowStep(WindowCall& call, const Ledge& source, const Ledge& tar
     call.misses = 0;
     call.invitations = 1;
     const double takeoff = step->takeoff();
-    if (std::fabs(takeoff - center.x) > 0.001) {
+    if (std::fabs(takeoff - center.x) > kSpotTolerance) {
         walkToTakeoff(takeoff, call);
         pursuit = call;
         return true;
