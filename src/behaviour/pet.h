@@ -3,7 +3,9 @@
 // sub-models it owns. Screen geometry is in global points, y up; s is `scale` and every pet
 // length is a constant times s; the pet clock is `pose.t`, and a time of -10 means long ago.
 //
-// Copying a Pet copies the whole simulation: it holds no pointers and there are no statics.
+// Copying a Pet copies the whole simulation: it holds no pointers. The one static is the
+// process-wide generator of blink intervals used while `blinkStream` is unset, which no copy
+// replays; with `blinkStream` set, a copy replays its blinks too.
 // Commands check their own preconditions and return silently when they do not apply.
 //
 // The operations live in several sources by topic: pet.cpp (creation, geometry, covers,
