@@ -39,19 +39,32 @@ bool writeAll(int fd, const std::string& text) {
 
 }  // namespace
 
+namespace {
+
+// What start-up reports of a settings file it cannot use, after the file's path.
+namespace load_text {
+constexpr const char* file = "设置文件 ";
+constexpr const char* notAFile = " 不是普通文件，本次使用默认设置。";
+constexpr const char* unreadable = " 无法读取，本次使用默认设置。";
+constexpr const char* noSettings = " 中没有可用的设置，本次使用默认设置；原文件将在下次保存设置时改名为 ";
+constexpr const char* keptAs = " 保留。";
+}  // namespace load_text
+
+}  // namespace
+
 Defaults::Defaults(fs::path file) : file_(std::move(file)) {
     std::error_code error;
     const fs::file_status status = fs::status(file_, error);
     if (!fs::exists(status)) return;
     if (!fs::is_regular_file(status)) {
-        loadError_ = file_.string() + " is not a regular file; the settings start from their defaults";
+        loadError_ = load_text::file + file_.string() + load_text::notAFile;
         return;
     }
     std::ifstream in(file_, std::ios::binary);
     std::string text;
     if (in) text.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
     if (!in && !in.eof()) {
-        loadError_ = file_.string() + " could not be read; the settings start from their defaults";
+        loadError_ = load_text::file + file_.string() + load_text::unreadable;
         return;
     }
     nlohmann::json parsed = nlohmann::json::parse(text, nullptr, false);
@@ -59,8 +72,8 @@ Defaults::Defaults(fs::path file) : file_(std::move(file)) {
         values_ = std::move(parsed);
         return;
     }
-    loadError_ = file_.string() + " holds no settings object; it is kept as defaults.json.unreadable "
-                                  "and the settings start from their defaults";
+    loadError_ = load_text::file + file_.string() + load_text::noSettings + file_.filename().string() + ".unreadable" +
+                 load_text::keptAs;
     keepAside_ = true;
 }
 
