@@ -2,52 +2,16 @@
 // that is gone): one line of its own on standard error naming what it could not reach, and
 // status 1, never Qt's abort with a core dump.
 #include <gtest/gtest.h>
-#include <fcntl.h>
-#include <spawn.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdlib>
 #include <string>
 #include <vector>
 
+#include "shell/command.h"
+
 namespace {
-
-struct Outcome {
-    int status = -1;  // exit status, or 128 + signal
-    std::string err;
-};
-
-Outcome runWith(const std::vector<std::string>& env) {
-    int pipeFds[2];
-    if (::pipe2(pipeFds, O_CLOEXEC) != 0) return {};
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
-    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-    posix_spawn_file_actions_adddup2(&actions, pipeFds[1], 2);
-    std::vector<char*> envp;
-    for (const std::string& e : env) envp.push_back(const_cast<char*>(e.c_str()));
-    envp.push_back(nullptr);
-    char* argv[] = {const_cast<char*>(QUILLBOX_EXECUTABLE), nullptr};
-    pid_t pid = -1;
-    const int rc = ::posix_spawn(&pid, QUILLBOX_EXECUTABLE, &actions, nullptr, argv, envp.data());
-    posix_spawn_file_actions_destroy(&actions);
-    ::close(pipeFds[1]);
-    Outcome outcome;
-    if (rc != 0) {
-        ::close(pipeFds[0]);
-        return outcome;
-    }
-    char chunk[4096];
-    for (ssize_t n; (n = ::read(pipeFds[0], chunk, sizeof chunk)) > 0;) outcome.err.append(chunk, static_cast<size_t>(n));
-    ::close(pipeFds[0]);
-    int status = 0;
-    ::waitpid(pid, &status, 0);
-    outcome.status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-    return outcome;
-}
 
 // A display number no server uses here.
 std::string absentDisplay() {
@@ -85,12 +49,13 @@ TEST(NoDisplay, TheProgramSaysWhatItNeedsAndEndsWithStatusOne) {
         SCOPED_TRACE(c.why);
         std::vector<std::string> env = base;
         env.insert(env.end(), c.extra.begin(), c.extra.end());
-        const Outcome outcome = runWith(env);
-        EXPECT_EQ(outcome.status, 1) << outcome.err;
-        ASSERT_FALSE(outcome.err.empty());
-        EXPECT_EQ(outcome.err.find('\n'), outcome.err.size() - 1) << "one line: " << outcome.err;
-        EXPECT_EQ(outcome.err.rfind("QUILLBOX 需要 X11 显示", 0), 0u) << outcome.err;
-        EXPECT_NE(outcome.err.find(c.names), std::string::npos) << outcome.err;
+        const auto outcome = quillbox::test::runCommand({QUILLBOX_EXECUTABLE}, env, /*separateErrors=*/true);
+        EXPECT_EQ(outcome.status, 1) << outcome.errors;
+        EXPECT_EQ(outcome.output, "");
+        ASSERT_FALSE(outcome.errors.empty());
+        EXPECT_EQ(outcome.errors.find('\n'), outcome.errors.size() - 1) << "one line: " << outcome.errors;
+        EXPECT_EQ(outcome.errors.rfind("QUILLBOX 需要 X11 显示", 0), 0u) << outcome.errors;
+        EXPECT_NE(outcome.errors.find(c.names), std::string::npos) << outcome.errors;
     }
     ::rmdir(folder);
 }
