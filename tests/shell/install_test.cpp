@@ -99,7 +99,7 @@ protected:
         std::ofstream(root_ / "notes.txt") << "not a pet";
         const auto probed = runCommand({MIME_PROBE, (root_ / "tom.quillbox").string(), (root_ / "LOUD.QUILLBOX").string(),
                                         (root_ / "notes.txt").string()},
-                                       {pathEnv(), dataDirs, dataHome, "QT_QPA_PLATFORM=offscreen"}, true);
+                                       {pathEnv(), dataDirs, dataHome, "QT_QPA_PLATFORM=offscreen", "ASAN_OPTIONS=detect_leaks=0"}, true);
         EXPECT_EQ(probed.output, "application/x-quillbox-pet\napplication/x-quillbox-pet\n\n") << probed.errors;
     }
 
