@@ -3,7 +3,6 @@
 // side with its grip jumps, catches, wall launches and arrival.
 #include <algorithm>
 #include <cmath>
-#include <numbers>
 
 #include "behaviour/pet.h"
 #include "model/math.h"
@@ -11,7 +10,6 @@
 namespace quillbox {
 
 namespace {
-constexpr double pi = std::numbers::pi;
 
 const Ledge* listed(const std::vector<Ledge>& windows, std::uint32_t id) {
     const auto found = std::find_if(windows.begin(), windows.end(), [&](const Ledge& w) { return w.id == id; });

@@ -4,7 +4,6 @@
 // in a fixed order and each reads what the steps before it wrote in this frame.
 #include <algorithm>
 #include <cmath>
-#include <numbers>
 #include <random>
 
 #include "behaviour/pet.h"
@@ -14,7 +13,6 @@
 namespace quillbox {
 
 namespace {
-constexpr double pi = std::numbers::pi;
 
 // Eases w toward target at rate k over dt.
 void approach(double& w, double target, double k, double dt) { w += (1 - std::exp(-k * dt)) * (target - w); }

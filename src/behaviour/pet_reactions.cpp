@@ -3,16 +3,11 @@
 // peeking over it, and the play jump.
 #include <algorithm>
 #include <cmath>
-#include <numbers>
 
 #include "behaviour/pet.h"
 #include "model/math.h"
 
 namespace quillbox {
-
-namespace {
-constexpr double pi = std::numbers::pi;
-}
 
 void Pet::respond(Reaction reaction, Point mouse) {
     const double s = scale;

@@ -1,0 +1,111 @@
+#include "platform/x11/x11_input_monitor.h"
+
+#include <xcb/xinput.h>
+
+#include <QGuiApplication>
+#include <QStyleHints>
+
+#include <cmath>
+#include <cstdlib>
+#include <utility>
+
+namespace quillbox::platform::x11 {
+
+InputMonitor::InputMonitor(const X11& x, WindowList& windows, std::function<ScreenMapping()> mapping)
+    : x_(x), windows_(windows), mapping_(std::move(mapping)), counter_(0.4, 5) {}
+
+bool InputMonitor::start(std::function<void(const GlobalClick&)> click,
+                         std::function<void(const GlobalScroll&)> scroll) {
+    xcb_connection_t* c = x_.c;
+    const xcb_query_extension_reply_t* xi = xcb_get_extension_data(c, &xcb_input_id);
+    if (!xi || !xi->present) return false;
+    auto* version = xcb_input_xi_query_version_reply(c, xcb_input_xi_query_version(c, 2, 2), nullptr);
+    if (!version) return false;
+    const bool ok = version->major_version > 2 || (version->major_version == 2 && version->minor_version >= 2);
+    std::free(version);
+    if (!ok) return false;
+    xiOpcode_ = xi->major_opcode;
+    struct {
+        xcb_input_event_mask_t head;
+        std::uint32_t mask;
+    } selection{{XCB_INPUT_DEVICE_ALL_MASTER, 1},
+                XCB_INPUT_XI_EVENT_MASK_RAW_BUTTON_PRESS | XCB_INPUT_XI_EVENT_MASK_RAW_KEY_PRESS};
+    auto cookie = xcb_input_xi_select_events_checked(c, x_.root, 1, &selection.head);
+    if (auto* error = xcb_request_check(c, cookie)) {
+        std::free(error);
+        return false;
+    }
+    clickHandler_ = std::move(click);
+    scrollHandler_ = std::move(scroll);
+    monitoring_ = true;
+    return true;
+}
+
+void InputMonitor::stop() {
+    if (!monitoring_) return;
+    struct {
+        xcb_input_event_mask_t head;
+        std::uint32_t mask;
+    } selection{{XCB_INPUT_DEVICE_ALL_MASTER, 1}, 0};
+    xcb_input_xi_select_events(x_.c, x_.root, 1, &selection.head);
+    xcb_flush(x_.c);
+    monitoring_ = false;
+    clickHandler_ = nullptr;
+    scrollHandler_ = nullptr;
+}
+
+double InputMonitor::secondsSinceLastKey() const {
+    if (!std::isfinite(lastKey_)) return std::numeric_limits<double>::infinity();
+    return uptime() - lastKey_;
+}
+
+void InputMonitor::handle(const xcb_ge_generic_event_t* ge) {
+    if (!monitoring_ || ge->extension != xiOpcode_) return;
+    if (ge->event_type == XCB_INPUT_RAW_KEY_PRESS) {
+        lastKey_ = uptime();  // the time only, never which key
+    } else if (ge->event_type == XCB_INPUT_RAW_BUTTON_PRESS) {
+        auto* press = reinterpret_cast<const xcb_input_raw_button_press_event_t*>(ge);
+        button(press->detail, press->time);
+    }
+}
+
+void InputMonitor::button(std::uint32_t number, xcb_timestamp_t serverTime) {
+    if (number == 6 || number == 7) return;  // sideways wheel
+    const double now = uptime();
+    auto* p = xcb_query_pointer_reply(x_.c, xcb_query_pointer(x_.c, x_.root), nullptr);
+    if (!p) return;
+    const Point root{double(p->root_x), double(p->root_y)};
+    const xcb_window_t child = p->child;
+    std::uint32_t modifiers = 0;
+    if (p->mask & XCB_MOD_MASK_SHIFT) modifiers |= Modifier::shift;
+    if (p->mask & XCB_MOD_MASK_CONTROL) modifiers |= Modifier::control;
+    if (p->mask & XCB_MOD_MASK_1) modifiers |= Modifier::option;
+    if (p->mask & XCB_MOD_MASK_4) modifiers |= Modifier::command;
+    std::free(p);
+    // Presses on our own windows reach us through Qt; here they would count twice.
+    // The pointer's child honours input shapes, so a press that passed through a
+    // transparent part of our panel names the window beneath.
+    if (windows_.isOwn(child) || windows_.isOwn(x_.clientOf(child))) return;
+    const Point location = mapping_().toGlobal(root);
+    if (number == 4 || number == 5) {
+        if (scrollHandler_) scrollHandler_(GlobalScroll{location, number == 4 ? 1.0 : -1.0, modifiers, now});
+        return;
+    }
+    counter_.setInterval(QGuiApplication::styleHints()->mouseDoubleClickInterval() / 1000.0);
+    counter_.setDistance(QGuiApplication::styleHints()->mouseDoubleClickDistance());
+    GlobalClick click;
+    click.location = location;
+    click.buttonNumber = number;
+    click.button = number == 1 ? MouseButton::left : number == 3 ? MouseButton::right : MouseButton::other;
+    // Rapid clicks are timed by the server's clock, which a busy moment here cannot
+    // stretch; its 32-bit milliseconds wrap, so only differences count.
+    if (serverClock_ < 0) serverClock_ = 0;
+    else serverClock_ += static_cast<std::uint32_t>(serverTime - lastServerTime_) / 1000.0;
+    lastServerTime_ = serverTime;
+    click.clickCount = counter_.press(number, root, serverClock_);
+    click.modifiers = modifiers;
+    click.uptime = now;
+    if (clickHandler_) clickHandler_(click);
+}
+
+}  // namespace quillbox::platform::x11

@@ -1,0 +1,80 @@
+// The other applications' windows: the window manager's list of client windows, front to
+// back as their frames stand on the screen, what each window's hints say, and who owns a
+// window (the process that made it, and which windows are ours).
+#pragma once
+
+#include <xcb/res.h>
+#include <xcb/xcb.h>
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <unordered_map>
+#include <unordered_set>
+#include <vector>
+
+#include "model/geometry.h"
+#include "navigation/window_edge.h"
+#include "platform/screen_mapping.h"
+#include "platform/window_facts.h"
+#include "platform/x11/x11_atoms.h"
+
+namespace quillbox::platform::x11 {
+
+// What a window's hints say, kept until the window reports a property change.
+struct WindowHints {
+    std::vector<WindowType> types;
+    WindowState state;
+    bool iconic = false;
+    std::optional<std::uint32_t> desktop;
+    std::optional<Extents> frameExtents, gtkExtents;
+    std::optional<std::uint32_t> opacity;
+};
+
+struct WindowRequests {
+    xcb_get_window_attributes_cookie_t attributes;
+    xcb_get_geometry_cookie_t geometry;
+    xcb_translate_coordinates_cookie_t origin;
+    bool askHints = false;
+    xcb_get_property_cookie_t type, state, wmState, desktop, frameExtents, gtkExtents, opacity;
+    bool askPid = false;
+    xcb_res_query_client_ids_cookie_t resPid;
+    xcb_get_property_cookie_t netPid, machine;
+};
+
+class WindowList {
+public:
+    explicit WindowList(const X11& x);
+
+    // The managed windows, front to back; none without a window manager that publishes a list.
+    std::optional<std::vector<WindowInfo>> list(const ScreenMapping& map);
+    // One window by number; an override-redirect window is reported as a pop-up.
+    std::optional<WindowInfo> info(std::uint32_t number, const ScreenMapping& map);
+    // The frontmost window of any kind at a global point, ours excepted.
+    std::optional<std::uint32_t> numberAt(Point global, const ScreenMapping& map);
+    // Windows to treat as ours whatever the server says of them.
+    void setOwn(std::vector<std::uint32_t> numbers);
+    // Whether a window is ours: named as ours, or made by this process.
+    bool isOwn(xcb_window_t w);
+    // The window reported a property change: its hints are read again when next asked.
+    void forgetHints(xcb_window_t w) { hints_.erase(w); }
+
+private:
+    std::vector<xcb_window_t> screenOrder(const std::vector<xcb_window_t>& clients, const xcb_query_tree_reply_t& rootTree);
+    std::optional<std::int64_t> pidOf(xcb_window_t w);
+    void askPid(xcb_window_t w, WindowRequests& r);
+    std::optional<std::int64_t> collectPid(xcb_window_t w, const WindowRequests& r);
+    std::vector<WindowInfo> read(const std::vector<xcb_window_t>& windows, std::optional<std::uint32_t> currentDesktop,
+                                 const ScreenMapping& map);
+
+    const X11& x_;
+    std::int64_t ownPid_ = 0;
+    std::string hostname_;
+    bool resAvailable_ = false;
+    std::unordered_map<xcb_window_t, std::optional<std::int64_t>> pids_;
+    std::unordered_map<xcb_window_t, WindowHints> hints_;
+    std::unordered_map<xcb_window_t, xcb_window_t> tops_;  // client window to its top-level window
+    std::unordered_set<std::uint32_t> own_;
+};
+
+}  // namespace quillbox::platform::x11
