@@ -11,63 +11,15 @@
 // folder (references/).
 #include <gtest/gtest.h>
 
-#include <algorithm>
-#include <cstdlib>
 #include <filesystem>
 
+#include "art/food_toy_reference_table.h"
+#include "art/reference_compare.h"
 #include "art/reference_table.h"
 
 using namespace quillbox;
 namespace ref = quillbox::testing;
 
-namespace {
-
-constexpr int flatLimit = 16;
-constexpr int edgeLimit = 64;
-constexpr int edgeRange = 48;
-constexpr int edgeAllowance = 4;
-constexpr double edgeShare = 0.005;
-
-int channel(const QImage& image, int x, int y, int c) { return image.constScanLine(y)[x * 4 + c]; }
-
-struct CellReport {
-    int flatBeyond = 0;   // pixels away from edges beyond flatLimit
-    int edgeBeyond = 0;   // edge pixels beyond edgeLimit
-    int edges = 0;        // edge pixels of the reference
-    int maskMoved = 0;    // mask changes away from the reference mask's boundary
-    [[nodiscard]] bool ok() const {
-        return flatBeyond == 0 && maskMoved == 0 && edgeBeyond <= edgeAllowance + edgeShare * edges;
-    }
-};
-
-CellReport compareCell(const QImage& ref, const QImage& now, int x0, QImage& diff) {
-    CellReport r;
-    const int n = ref::referenceCell;
-    for (int y = 0; y < n; ++y)
-        for (int x = x0; x < x0 + n; ++x) {
-            int range = 0;
-            bool maskIn = false, maskOut = false;
-            for (int dy = -1; dy <= 1; ++dy)
-                for (int dx = -1; dx <= 1; ++dx) {
-                    const int nx = std::clamp(x + dx, x0, x0 + n - 1), ny = std::clamp(y + dy, 0, n - 1);
-                    (channel(ref, nx, ny, 3) > 60 ? maskIn : maskOut) = true;
-                    for (int c = 0; c < 4; ++c)
-                        range = std::max(range, std::abs(channel(ref, nx, ny, c) - channel(ref, x, y, c)));
-                }
-            const bool edge = range > edgeRange;
-            int d = 0;
-            for (int c = 0; c < 4; ++c) d = std::max(d, std::abs(channel(ref, x, y, c) - channel(now, x, y, c)));
-            r.edges += edge;
-            if (!edge && d > flatLimit) ++r.flatBeyond;
-            if (edge && d > edgeLimit) ++r.edgeBeyond;
-            const bool moved = (channel(ref, x, y, 3) > 60) != (channel(now, x, y, 3) > 60);
-            if (moved && !(maskIn && maskOut)) ++r.maskMoved;
-            diff.setPixel(x, y, qRgb(std::min(255, d * 4), edge ? 60 : 0, moved ? 255 : 0));
-        }
-    return r;
-}
-
-}  // namespace
 
 TEST(References, PetsLookAsTheReferencesShow) {
     const auto poses = ref::referencePoses();
@@ -81,7 +33,7 @@ TEST(References, PetsLookAsTheReferencesShow) {
         QImage diff(now.size(), QImage::Format_RGB32);
         bool failed = false;
         for (std::size_t i = 0; i < poses.size(); ++i) {
-            const CellReport r = compareCell(ref, now, static_cast<int>(i) * ref::referenceCell, diff);
+            const ref::CellReport r = ref::compareCell(ref, now, static_cast<int>(i) * ref::referenceCell, ref::referenceCell, diff);
             EXPECT_TRUE(r.ok()) << pet.name << " " << poses[i].name << ": " << r.flatBeyond
                                 << " pixels off away from edges, " << r.edgeBeyond << " of " << r.edges
                                 << " edge pixels off, " << r.maskMoved << " mask pixels moved";
@@ -92,5 +44,31 @@ TEST(References, PetsLookAsTheReferencesShow) {
             now.save(QString::fromStdString((out / (pet.name + ".png")).string()));
             diff.save(QString::fromStdString((out / (pet.name + "_diff.png")).string()));
         }
+    }
+}
+
+// The food and toy pictures, one 64 x 64 cell each, under the same tolerance.
+TEST(References, FoodAndToysLookAsTheReferenceShows) {
+    const auto pictures = ref::foodToyPictures();
+    const QImage now = ref::foodToySheet();
+    QImage ref(QString::fromStdString(ref::foodToyReferencePath()));
+    ASSERT_FALSE(ref.isNull()) << ref::foodToyReferencePath() << ": run art_write_references";
+    ref = ref.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    ASSERT_EQ(ref.size(), now.size());
+    QImage diff(now.size(), QImage::Format_RGB32);
+    bool failed = false;
+    for (std::size_t i = 0; i < pictures.size(); ++i) {
+        const ref::CellReport r =
+            ref::compareCell(ref, now, static_cast<int>(i) * ref::foodToyCell, ref::foodToyCell, diff);
+        EXPECT_TRUE(r.ok()) << pictures[i].name << ": " << r.flatBeyond << " pixels off away from edges, "
+                            << r.edgeBeyond << " of " << r.edges << " edge pixels off, " << r.maskMoved
+                            << " mask pixels moved";
+        failed = failed || !r.ok();
+    }
+    if (failed) {
+        const std::filesystem::path out = std::filesystem::path(QUILLBOX_BINARY_DIR) / "references";
+        std::filesystem::create_directories(out);
+        now.save(QString::fromStdString((out / "food_and_toys.png").string()));
+        diff.save(QString::fromStdString((out / "food_and_toys_diff.png").string()));
     }
 }

@@ -1,7 +1,9 @@
 // Rewrites the reference pictures in tests/art/references from the drawing as it is now. Run it
-// only when a change to the pets' look is intended, and look at the pictures before committing.
+// only when a change to the look of the pets, the food or the toys is intended, and look at the
+// pictures before committing.
 #include <cstdio>
 
+#include "art/food_toy_reference_table.h"
 #include "art/reference_table.h"
 
 int main() {
@@ -13,5 +15,11 @@ int main() {
         }
         std::printf("%s\n", path.c_str());
     }
+    const std::string path = quillbox::testing::foodToyReferencePath();
+    if (!quillbox::testing::foodToySheet().save(QString::fromStdString(path), "PNG", 0)) {
+        std::fprintf(stderr, "cannot write %s\n", path.c_str());
+        return 1;
+    }
+    std::printf("%s\n", path.c_str());
     return 0;
 }
