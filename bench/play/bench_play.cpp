@@ -2,6 +2,8 @@
 // steering) on recorded moments of a whole play, and the drawing of the toy layer.
 #include <benchmark/benchmark.h>
 
+#include <cmath>
+#include <string>
 #include <vector>
 
 #include "art/art.h"
@@ -83,10 +85,32 @@ void BM_PlayPose(benchmark::State& state) {
 }
 BENCHMARK(BM_PlayPose)->DenseRange(0, 2);
 
-// The toy layer at the large size on the desktop: 498 x 284 units at 1.6 pixels a unit.
+// The toy layer on its own, cleared and drawn whole, at the desktop's sizes for a pet at scale
+// 0.8: 498 x 284 units at 1.6 pixels a unit (two pixels a point, 797 x 455) and at 0.8 (one
+// pixel a point, an ordinary screen, 399 x 228).
 void BM_ToyLayerDraw(benchmark::State& state) {
     const std::vector<Moment>& all = moments(static_cast<int>(state.range(0)));
-    Raster raster(797, 455, 1.6);
+    const double k = state.range(1) / 10.0;
+    Raster raster(static_cast<int>(std::ceil(k * ToyPlay::extent.x)), static_cast<int>(std::ceil(k * ToyPlay::extent.y)), k);
+    const Art art(raster.g);
+    std::size_t i = 0;
+    for (auto _ : state) {
+        raster.clear();
+        all[i].toy.draw(art);
+        benchmark::DoNotOptimize(raster.g.pixels());
+        i = (i + 1) % all.size();
+    }
+    state.SetLabel(std::string(kNames[state.range(0)]) + (state.range(1) == 16 ? " 2px" : " 1px"));
+}
+BENCHMARK(BM_ToyLayerDraw)->ArgsProduct({{0, 1, 2}, {16, 8}});
+
+// The toy panel's bitmap frame by frame through a whole play, as the desktop paints it on an
+// ordinary screen (one pixel a point, pet scale 0.8): every frame of the play in order, the
+// frames in which nothing changes included.
+void BM_ToyPanelFrame(benchmark::State& state) {
+    const std::vector<Moment>& all = moments(static_cast<int>(state.range(0)));
+    constexpr double k = 0.8;
+    Raster raster(static_cast<int>(std::ceil(k * ToyPlay::extent.x)), static_cast<int>(std::ceil(k * ToyPlay::extent.y)), k);
     const Art art(raster.g);
     std::size_t i = 0;
     for (auto _ : state) {
@@ -97,7 +121,7 @@ void BM_ToyLayerDraw(benchmark::State& state) {
     }
     state.SetLabel(kNames[state.range(0)]);
 }
-BENCHMARK(BM_ToyLayerDraw)->DenseRange(0, 2);
+BENCHMARK(BM_ToyPanelFrame)->DenseRange(0, 2);
 
 }  // namespace
 
