@@ -1,5 +1,6 @@
 #include "art/food_art.h"
 
+#include <array>
 #include <vector>
 
 #include "art/line.h"
@@ -22,7 +23,9 @@ Path biteMask(double edge) {
 
 }  // namespace
 
-Path foodOutline(Food food) {
+namespace {
+
+Path makeOutline(Food food) {
     switch (food) {
     case Food::fish:
         return Line(-25, 0)
@@ -65,11 +68,26 @@ Path foodOutline(Food food) {
     }
 }
 
+constexpr int kFoods = 4;
+
+int slot(Food food) { return static_cast<int>(food) & (kFoods - 1); }
+
+}  // namespace
+
+Path foodOutline(Food food) {
+    // Built once per kind; a Path copy shares its data.
+    static const std::array<Path, kFoods> outlines = [] {
+        std::array<Path, kFoods> all;
+        for (const Food f : {Food::fish, Food::banana, Food::biscuit, Food::kibble}) all[slot(f)] = makeOutline(f);
+        return all;
+    }();
+    return outlines[slot(food)];
+}
+
 Path foodPiece(Food food, double remaining) {
-    const Path outline = foodOutline(food);
     const double bites = 3 * (1 - clamp(remaining, 0, 1));
-    if (!(bites > 0)) return outline;
-    return widestPiece(outline.intersected(biteMask(32 - 17 * bites)).components());
+    if (!(bites > 0)) return foodOutline(food);
+    return widestPiece(foodOutline(food).intersected(biteMask(32 - 17 * bites)).components());
 }
 
 // The order in which a boolean operation hands back its pieces is the library's own, so a tie

@@ -1,6 +1,7 @@
 // Food and toys: the served food with its bites, the banana held in two hands, the yarn
 // ball, ball and chestnut, the leaf and the soap bubble. Every picture fills a 64 x 64 box,
 // x right and y down, centred on (32, 32).
+#include <array>
 #include <cmath>
 #include <vector>
 
@@ -25,16 +26,70 @@ constexpr int kYarnDark = 0x712639;
 
 }  // namespace
 
+namespace {
+
+// The details of each food, in item coordinates, built once.
+struct FoodDetails {
+    Path fishBelly, fishTail, fishGill, fishStripes;
+    Path bananaShade, bananaHighlight, bananaStem;
+    Path biscuitSmile, biscuitEnds;
+};
+
+const FoodDetails& foodDetails() {
+    static const FoodDetails d = [] {
+        FoodDetails f;
+        f.fishBelly = Line(-25, 4).q(2, 16, 14, 1).l(14, 18).l(-25, 18).z().path;
+        f.fishTail = Line(12, -10).q(16, 0, 12, 10).l(29, 16).l(29, -16).z().path;
+        f.fishGill = Line(-7, -7).q(-3, 0, -7, 7).path.stroked(2.4);
+        Path stripes = Line(0, -12).l(1, -6).path;
+        stripes.addPath(Line(6, -12).l(7, -6).path);
+        f.fishStripes = stripes.stroked(3);
+        f.bananaShade = Line(-24, 4).c(-8, 16, 12, 8, 19, -14).l(31, 13).l(0, 25).l(-24, 12).z().path;
+        f.bananaHighlight = Line(-11, 5).q(4, 4, 11, -9).path.stroked(3.1);
+        f.bananaStem = Line(9, -21).l(15, -22).path.stroked(6.5);
+        f.biscuitSmile = Line(-21, 11).q(-15, 11, -13, 5).l(13, 5).q(14, 10, 22, 10).path.stroked(3.8);
+        Path ends = Line(-15, -9).q(-17, -12, -20, -9).path;
+        ends.addPath(Line(15, -9).q(17, -12, 20, -9).path);
+        f.biscuitEnds = ends.stroked(2.8);
+        return f;
+    }();
+    return d;
+}
+
+// What is left of an item and its box. The share left changes only while a
+// bite is taken, so the last one asked for is kept for each kind of food: most frames draw the
+// same piece again.
+struct Remains {
+    double remaining = -1;
+    Path kept;
+    Rect box;
+};
+
+const Remains& remainsOf(Food food, double remaining) {
+    thread_local std::array<Remains, 4> last;
+    Remains& r = last[static_cast<std::size_t>(food) & 3];
+    if (r.remaining != remaining) {
+        r.kept = foodPiece(food, remaining);
+        r.box = r.kept.isEmpty() ? Rect() : r.kept.bounds();
+        r.remaining = remaining;
+    }
+    return r;
+}
+
+}  // namespace
+
 void Art::meal(Food food, double time, double remaining) const {
     if (food == Food::kibble) {
         snack(time, remaining);
         return;
     }
     if (remaining <= 0.001) return;
-    const Path kept = foodPiece(food, remaining);
+    const Remains& remains = remainsOf(food, remaining);
+    const Path& kept = remains.kept;
     if (kept.isEmpty()) return;
-    const Rect r = kept.bounds();
+    const Rect r = remains.box;
     if (r.isEmpty()) return;
+    const FoodDetails& d = foodDetails();
     const double s = ease(3 * remaining);
     local(32 - r.midX() * s, 51 - (r.maxY() + 1.8) * s, 0, s, s, [&] {
         local(0, 0, 0, 1, 1, [&] {
@@ -43,35 +98,31 @@ void Art::meal(Food food, double time, double remaining) const {
             g.fillPath(Path::rect(r));
             switch (food) {
             case Food::fish:
-                fill(Line(-25, 4).q(2, 16, 14, 1).l(14, 18).l(-25, 18).z(), 0xBFF4F9);
-                fill(Line(12, -10).q(16, 0, 12, 10).l(29, 16).l(29, -16).z(), 0x319BD6);
-                stroke(Line(-7, -7).q(-3, 0, -7, 7), 0x196485, 2.4);
-                stroke(Line(0, -12).l(1, -6), 0x2589BF, 3);
-                stroke(Line(6, -12).l(7, -6), 0x2589BF, 3);
+                fill(d.fishBelly, 0xBFF4F9);
+                fill(d.fishTail, 0x319BD6);
+                fill(d.fishGill, 0x196485);
+                fill(d.fishStripes, 0x2589BF);
                 oval(-14, -2, 3.4, 3.4, ink);
                 oval(-15, -3.2, 1.13, 1.13, 0xFFFFFF);
                 break;
             case Food::banana:
-                fill(Line(-24, 4).c(-8, 16, 12, 8, 19, -14).l(31, 13).l(0, 25).l(-24, 12).z(), 0xFFA832);
-                stroke(Line(-11, 5).q(4, 4, 11, -9), 0xFFF9B1, 3.1);
-                stroke(Line(9, -21).l(15, -22), 0x754028, 6.5);
+                fill(d.bananaShade, 0xFFA832);
+                fill(d.bananaHighlight, 0xFFF9B1);
+                fill(d.bananaStem, 0x754028);
                 oval(-24, 6, 4.4, 4.5, 0x69361B);
                 break;
             default:
                 local(0, 0, -0.32, 1, 1, [&] {
-                    stroke(Line(-21, 11).q(-15, 11, -13, 5).l(13, 5).q(14, 10, 22, 10), 0xD4752F, 3.8);
-                    stroke(Line(-15, -9).q(-17, -12, -20, -9), 0xFFE7A4, 2.8);
+                    fill(d.biscuitSmile, 0xD4752F);
+                    fill(d.biscuitEnds, 0xFFE7A4);
                     oval(-17, 4, 1.65, 1.65, 0xC16A34);
-                    stroke(Line(15, -9).q(17, -12, 20, -9), 0xFFE7A4, 2.8);
                     oval(17, 4, 1.65, 1.65, 0xC16A34);
                     for (const double x : {-7.0, 0.0, 7.0}) oval(x, -1, 1.7, 1.7, 0x8E4225);
                 });
                 break;
             }
         });
-        g.setStrokeColor(color(ink));
-        g.setLineWidth(3.6);
-        g.strokePath(kept);
+        stroke(kept, ink, 3.6);
     });
 }
 
@@ -85,11 +136,15 @@ void Art::serve(Food food, const Serving& serving) const {
     const double h = serving.turn;
     const int palm = skin->paws ? *skin->paws : skin->coat;
     const int rim = PetSkin::contrast(palm);
+    // The palm's lower rim and two claws, made once.
+    static const Path lines = [] {
+        Path claws = Line(-3, -7).l(-3, -4).path;
+        claws.addPath(Line(2, -7).l(2, -4).path);
+        return Line(-9, -2).q(-10, 9, 0, 9).q(8, 9, 9, 2).path.stroked(1.25).united(claws.stroked(1.35));
+    }();
     auto hand = [&] {
         oval(0, 0, 10, 10, palm);
-        stroke(Line(-9, -2).q(-10, 9, 0, 9).q(8, 9, 9, 2), rim, 1.25);
-        stroke(Line(-3, -7).l(-3, -4), rim, 1.35);
-        stroke(Line(2, -7).l(2, -4), rim, 1.35);
+        fill(lines, rim);
     };
     local(h < 0 ? 13 : 16, h < 0 ? 44 : 46, 0, -k, k, hand);
     local(h > 0 ? 51 : 48, h > 0 ? 44 : 46, 0, k, k, hand);
@@ -112,6 +167,31 @@ void Art::rolling(Roll roll, double angle) const {
 void Art::yarn(double angle) const { rolling(Roll::yarn, angle); }
 
 void Art::yarnBall(double angle) const {
+    // The ball's lines turn with it but never change: their outlines are made once and filled,
+    // which paints what stroking them paints at a fraction of the cost. Strands of one colour
+    // and width share one outline.
+    struct Lines {
+        Path wound, band, over, glint, twist, rim;
+    };
+    static const Lines lines = [] {
+        Lines l;
+        Path wound;
+        for (const Line& strand : {Line(-18, 6).q(-10, -13, 9, -16), Line(-17, -2).q(-12, -13, -1, -18),
+                                   Line(-10, -3).q(-14, 9, -6, 18), Line(-4, -8).q(-5, 7, 3, 18),
+                                   Line(3, -13).q(14, 5, 9, 16)})
+            wound.addPath(strand.path);
+        l.wound = wound.stroked(2);
+        l.band = Line(-18, 6).q(-9, 6, 2, -7).q(8, -14, 11, -14).q(16, -10, 18, -4).q(8, 10, -12, 14).q(-17, 9, -18, 6).z().path;
+        Path over;
+        for (const Line& strand :
+             {Line(-18, 6).q(-9, 6, 2, -7).q(8, -14, 11, -14), Line(-16, 10).q(0, 7, 15, -11), Line(-12, 14).q(8, 10, 18, -4)})
+            over.addPath(strand.path);
+        l.over = over.stroked(2);
+        l.glint = Line(-13, -7).q(-10, -12, -5, -14).path.stroked(2.4);
+        l.twist = Line(0, -1).l(4, -5).path.stroked(2);
+        l.rim = Path::ellipse(Rect(-19.55, -19.55, 39.1, 39.1)).stroked(2.9);
+        return l;
+    }();
     const double w = 2.4 * std::sin(angle);
     const Line strand = Line(10, 14).c(12, 21, 27, 22, 27, 14 + w).c(27, 7 + w, 18, 9 + w, 20, 15).q(22, 20, 29.7, 19);
     stroke(strand, ink, 4.6);
@@ -120,53 +200,76 @@ void Art::yarnBall(double angle) const {
         oval(0, 0, 21, 21, ink);
         oval(0, 0, 18.1, 18.1, kYarnLight);
         oval(-1.9, -2.1, 15.5, 15.5, kYarnMiddle);
-        stroke(Line(-18, 6).q(-10, -13, 9, -16), kYarnDark, 2);
-        stroke(Line(-17, -2).q(-12, -13, -1, -18), kYarnDark, 2);
-        stroke(Line(-10, -3).q(-14, 9, -6, 18), kYarnDark, 2);
-        stroke(Line(-4, -8).q(-5, 7, 3, 18), kYarnDark, 2);
-        stroke(Line(3, -13).q(14, 5, 9, 16), kYarnDark, 2);
-        fill(Line(-18, 6).q(-9, 6, 2, -7).q(8, -14, 11, -14).q(16, -10, 18, -4).q(8, 10, -12, 14).q(-17, 9, -18, 6).z(),
-             kYarnMiddle);
-        stroke(Line(-18, 6).q(-9, 6, 2, -7).q(8, -14, 11, -14), kYarnDark, 2);
-        stroke(Line(-16, 10).q(0, 7, 15, -11), kYarnDark, 2);
-        stroke(Line(-12, 14).q(8, 10, 18, -4), kYarnDark, 2);
-        stroke(Line(-13, -7).q(-10, -12, -5, -14), 0xFFBBAA, 2.4);
-        stroke(Line(0, -1).l(4, -5), 0xFFC0A8, 2);
-        g.setStrokeColor(color(ink));
-        g.setLineWidth(2.9);
-        g.strokePath(Path::ellipse(Rect(-19.55, -19.55, 39.1, 39.1)));
+        fill(lines.wound, kYarnDark);
+        fill(lines.band, kYarnMiddle);
+        fill(lines.over, kYarnDark);
+        fill(lines.glint, 0xFFBBAA);
+        fill(lines.twist, 0xFFC0A8);
+        fill(lines.rim, ink);
     });
 }
 
 void Art::ballToy() const {
+    struct Lines {
+        Path clip, band, edges;
+    };
+    static const Lines lines = [] {
+        Lines l;
+        l.clip = Path::ellipse(Rect(-18, -18, 36, 36));
+        l.band = Line(-12, -14).c(1, -13, 12, -3, 13, 14).l(14, 20).l(1, 19).c(2, 6, -8, -4, -18, -4).l(-19, -15).z().path;
+        Path edges = Line(-13, -14).c(1, -13, 12, -3, 13, 14).path;
+        edges.addPath(Line(-18, -4).c(-8, -4, 2, 6, 1, 19).path);
+        l.edges = edges.stroked(2.7);
+        return l;
+    }();
     oval(0, 0, 21, 21, ink);
     oval(0, 0, 17.9, 17.9, 0x5070EC);
     oval(-1.5, -2.2, 15.3, 15.3, 0x57ACFF);
-    g.clip(Path::ellipse(Rect(-18, -18, 36, 36)));
-    fill(Line(-12, -14).c(1, -13, 12, -3, 13, 14).l(14, 20).l(1, 19).c(2, 6, -8, -4, -18, -4).l(-19, -15).z(), 0xFFD339);
-    stroke(Line(-13, -14).c(1, -13, 12, -3, 13, 14), 0xFFF6D9, 2.7);
-    stroke(Line(-18, -4).c(-8, -4, 2, 6, 1, 19), 0xFFF6D9, 2.7);
+    g.clip(lines.clip);
+    fill(lines.band, 0xFFD339);
+    fill(lines.edges, 0xFFF6D9);
     oval(-10, 2, 3, 3.4, 0xFBFFFC);
 }
 
 void Art::chestnut() const {
-    const Line nut = Line(2, -19).c(7, -13, 19, -10, 19, 3).c(19, 24, -19, 24, -19, 3).c(-19, -9, -5, -12, -2, -19).q(0, -21, 2, -19).z();
-    fill(nut, 0x9E4024);
+    struct Lines {
+        Path nut, base, highlight, outline;
+    };
+    static const Lines lines = [] {
+        Lines l;
+        l.nut = Line(2, -19).c(7, -13, 19, -10, 19, 3).c(19, 24, -19, 24, -19, 3).c(-19, -9, -5, -12, -2, -19).q(0, -21, 2, -19).z().path;
+        l.base = Line(-18, 8).q(-1, -2, 18, 8).c(14, 23, -14, 23, -18, 8).z().path;
+        l.highlight = Line(-11, -2).q(-9, -6, -5, -7).path.stroked(3.5);
+        l.outline = l.nut.stroked(3.5);
+        return l;
+    }();
+    fill(lines.nut, 0x9E4024);
     oval(-3, -1, 13, 10, 0xCE5E2A);
-    fill(Line(-18, 8).q(-1, -2, 18, 8).c(14, 23, -14, 23, -18, 8).z(), 0xFFC77C);
+    fill(lines.base, 0xFFC77C);
     for (const Point speck : {Point{-8, 8.32}, Point{0, 10}, Point{8, 8.32}}) oval(speck.x, speck.y, 1.2, 1.9, 0xD78A4D);
-    stroke(Line(-11, -2).q(-9, -6, -5, -7), 0xFFD5A6, 3.5);
-    stroke(nut, ink, 3.5);
+    fill(lines.highlight, 0xFFD5A6);
+    fill(lines.outline, ink);
 }
 
 void Art::leaf(double phase) const {
+    struct Lines {
+        Path blade, half, outline, stalk, veins;
+    };
+    static const Lines lines = [] {
+        Lines l;
+        l.blade = Line(-11, 11).c(-18, -8, -2, -18, 17, -16).c(19, 4, 8, 18, -11, 11).z().path;
+        l.half = Line(-11, 11).q(8, -1, 17, -16).c(19, 4, 8, 18, -11, 11).z().path;
+        l.outline = l.blade.stroked(3.5);
+        l.stalk = Line(-18, 18).q(-6, 8, 8, -7).path.stroked(2.9);
+        l.veins = Line(-3, -7).l(-3, 4).l(7, 4).path.stroked(2.4);
+        return l;
+    }();
     local(32, 32, phase, 1, 0.9 + 0.1 * std::cos(2 * phase), [&] {
-        const Line blade = Line(-11, 11).c(-18, -8, -2, -18, 17, -16).c(19, 4, 8, 18, -11, 11).z();
-        fill(blade, 0x9CE655);
-        fill(Line(-11, 11).q(8, -1, 17, -16).c(19, 4, 8, 18, -11, 11).z(), 0x41B87A);
-        stroke(blade, ink, 3.5);
-        stroke(Line(-18, 18).q(-6, 8, 8, -7), 0x1B4535, 2.9);
-        stroke(Line(-3, -7).l(-3, 4).l(7, 4), 0x1B4535, 2.4);
+        fill(lines.blade, 0x9CE655);
+        fill(lines.half, 0x41B87A);
+        fill(lines.outline, ink);
+        fill(lines.stalk, 0x1B4535);
+        fill(lines.veins, 0x1B4535);
     });
 }
 
@@ -180,24 +283,34 @@ const std::vector<GradientStop>& Art::soap() {
 }
 
 void Art::bubble(double phase) const {
+    struct Lines {
+        Path rim, cool, green, gold, pink, shine, sparkle;
+    };
+    static const Lines lines = [] {
+        Lines l;
+        l.rim = Path::ellipse(Rect(-22.5, -22.5, 45, 45)).stroked(3);
+        l.cool = Line(-19, -6).q(0, -31, 18, -8).path.stroked(3.2);
+        l.green = Line(-18, 8).q(-14, 18, 1, 19).path.stroked(3.8);
+        l.gold = Line(1, 19).q(10, 19, 15, 12).path.stroked(3.8);
+        l.pink = Line(15, 12).q(21, 4, 19, -3).path.stroked(3.8);
+        l.shine = Line(-12, -8).q(-10, -13, -5, -14).path.stroked(5.5);
+        l.sparkle = Line(0, -7).q(0, -1, 6, 0).q(0, 0, 0, 7).q(0, 1, -6, 0).q(0, -1, 0, -7).z().path;
+        return l;
+    }();
     local(32, 32, 0, 1, 1, [&] {
-        g.setLineWidth(3);
-        g.setStrokeColor(color(0x254061));
-        g.strokePath(Path::ellipse(Rect(-22.5, -22.5, 45, 45)));
+        fill(lines.rim, 0x254061);
         g.fillRadialGradient({0, 0}, 21.2, soap());
         local(0, 0, 0.18 * std::sin(2.2 * phase), 1, 1, [&] {
-            stroke(Line(-19, -6).q(0, -31, 18, -8), 0xD4FBFF, 3.2);
-            stroke(Line(-18, 8).q(-14, 18, 1, 19), 0x7FF6E9, 3.8);
-            stroke(Line(1, 19).q(10, 19, 15, 12), 0xFFDE85, 3.8);
-            stroke(Line(15, 12).q(21, 4, 19, -3), 0xFF9ECA, 3.8);
-            stroke(Line(-12, -8).q(-10, -13, -5, -14), 0xFFFFFF, 5.5);
+            fill(lines.cool, 0xD4FBFF);
+            fill(lines.green, 0x7FF6E9);
+            fill(lines.gold, 0xFFDE85);
+            fill(lines.pink, 0xFF9ECA);
+            fill(lines.shine, 0xFFFFFF);
             oval(-14, 0, 2, 2, 0xFFFFFF);
             oval(8, 12, 2.4, 1.8, 0xFFFFFF);
         });
         const double k = 0.93 + 0.19 * std::sin(3.7 * phase);
-        local(10, -10, 0, k, k, [&] {
-            fill(Line(0, -7).q(0, -1, 6, 0).q(0, 0, 0, 7).q(0, 1, -6, 0).q(0, -1, 0, -7).z(), 0xFFFFFF);
-        });
+        local(10, -10, 0, k, k, [&] { fill(lines.sparkle, 0xFFFFFF); });
     });
 }
 

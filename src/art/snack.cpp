@@ -1,5 +1,6 @@
 // The kibble bowl.
 #include "art/art.h"
+#include "art/line.h"
 #include "model/math.h"
 
 namespace quillbox {
@@ -17,8 +18,10 @@ void Art::snack(double, double remaining) const {
             oval(centre.x, centre.y, 5.8 * c, 5.3 * c, 0xFFBE5E);
             oval(centre.x - 1, centre.y - 1, 1.5 * c, 1.3 * c, 0xFFDF88);
         }
-        const Line bowl = Line(-22, -4).l(22, -4).q(18, 16, 12, 16).l(-12, 16).q(-18, 16, -22, -4).z();
-        fill(bowl, ink, 5);
+        // The bowl and its dark rim are made once.
+        static const Path bowl = Line(-22, -4).l(22, -4).q(18, 16, 12, 16).l(-12, 16).q(-18, 16, -22, -4).z().path;
+        static const Path rim = bowl.united(bowl.stroked(5));
+        fill(rim, ink);
         fill(bowl, 0xFF6971);
         ovalIn(Rect(-3.25, 4.25, 6.5, 5.5), paper);
         ovalIn(Rect(-5.17, 2, 2.34, 2.64), paper);
