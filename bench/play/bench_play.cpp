@@ -9,6 +9,7 @@
 #include "art/art.h"
 #include "art/raster.h"
 #include "play/play_fixture.h"  // tests/ is on the include path
+#include "play/toy_layer_art.h"
 #include "play/toy_play.h"
 
 
@@ -106,19 +107,23 @@ BENCHMARK(BM_ToyLayerDraw)->ArgsProduct({{0, 1, 2}, {16, 8}});
 
 // The toy panel's bitmap frame by frame through a whole play, as the desktop paints it on an
 // ordinary screen (one pixel a point, pet scale 0.8): every frame of the play in order, the
-// frames in which nothing changes included.
+// frames in which nothing changes included. "drawn" is the share of frames the bitmap changed.
 void BM_ToyPanelFrame(benchmark::State& state) {
     const std::vector<Moment>& all = moments(static_cast<int>(state.range(0)));
     constexpr double k = 0.8;
-    Raster raster(static_cast<int>(std::ceil(k * ToyPlay::extent.x)), static_cast<int>(std::ceil(k * ToyPlay::extent.y)), k);
-    const Art art(raster.g);
+    ToyLayerPicture picture;
+    const std::vector<Rect> cuts;
     std::size_t i = 0;
+    double drawn = 0;
+    double frames = 0;
     for (auto _ : state) {
-        raster.clear();
-        all[i].toy.draw(art);
-        benchmark::DoNotOptimize(raster.g.pixels());
+        if (i == 0) picture.forget();
+        drawn += picture.paint(all[i].toy, PetKind::blackCat, nullptr, k, cuts);
+        frames += 1;
+        benchmark::DoNotOptimize(picture.raster()->g.pixels());
         i = (i + 1) % all.size();
     }
+    state.counters["drawn"] = drawn / frames;
     state.SetLabel(kNames[state.range(0)]);
 }
 BENCHMARK(BM_ToyPanelFrame)->DenseRange(0, 2);

@@ -21,6 +21,7 @@
 #include "navigation/ledge.h"
 #include "platform/desktop_services.h"
 #include "play/prop.h"
+#include "play/toy_layer_art.h"
 #include "play/toy_play.h"
 #include "rig/pose.h"
 #include "shell/defaults.h"
@@ -157,7 +158,8 @@ public:
     double paletteDeadline = 0;
     std::optional<ToyPlay> toy;
     std::optional<Prop> pendingProp;
-    std::unique_ptr<Raster> toyRaster;
+    ToyLayerPicture toyLayer;    // the toy layer's bitmap
+    std::vector<Rect> toyCuts;  // the windows in front, cut from it
     double toyRise = 0;
     Pose visiblePose;
     std::unique_ptr<Timer> timer;

@@ -1,6 +1,4 @@
 // Food and toys on the desktop, and the palette they are picked from.
-#include <cmath>
-
 #include "art/art.h"
 #include "shell/desktop.h"
 
@@ -70,24 +68,19 @@ void Desktop::renderProps() {
         return;
     }
     const double s = pet->scale;
-    const double k = host_.pixelsPerPoint();
-    if (!toyRaster || toyRaster->scale != k * s) {
-        toyRaster = std::make_unique<Raster>(static_cast<int>(std::ceil(k * s * ToyPlay::extent.x)),
-                                             static_cast<int>(std::ceil(k * s * ToyPlay::extent.y)), k * s);
-    }
     const Rect r = toy->rect(*pet);
     if (props.frame() != r) props.setFrame(r);
-    toyRaster->clear();
-    {
-        const Art art(toyRaster->g, kind(), skin());
-        toy->draw(art);
-    }
+    toyCuts.clear();
     for (const Ledge& cover : pet->covers()) {
         if (!cover.frame.intersects(r)) continue;
         const Rect i = cover.frame.intersection(r);
-        toyRaster->g.clear(Rect((i.minX() - r.minX()) / s, (r.maxY() - i.maxY()) / s, i.width() / s, i.height() / s));
+        toyCuts.push_back(Rect((i.minX() - r.minX()) / s, (r.maxY() - i.maxY()) / s, i.width() / s, i.height() / s));
     }
-    props.setImage(toyRaster->g.image());
+    // A hidden panel shows nothing of the last play: its first frame is drawn in full.
+    if (!props.visible()) toyLayer.forget();
+    if (toyLayer.paint(*toy, kind(), skin(), host_.pixelsPerPoint() * s, toyCuts)) {
+        props.setImage(toyLayer.raster()->g.image());
+    }
     if (!props.visible()) props.orderFront();
 }
 

@@ -5,11 +5,14 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
+#include <vector>
 
 #include "art/art.h"
 #include "art/raster.h"
 #include "play/front_paws.h"
 #include "play/served_food_art.h"
+#include "play/toy_layer_art.h"
 #include "play/toy_play.h"
 #include "play_fixture.h"
 
@@ -220,6 +223,51 @@ TEST(ServedFood, FacesThePetFromEitherSide) {
     EXPECT_LE(worst, 8);
     EXPECT_EQ(servingOf(pet).foodX, 500);
     EXPECT_EQ(servingOf(pet).foodLeft, 0.6);
+}
+
+
+// The toy panel's bitmap, left alone while a rolling toy lies still, holds every frame of whole
+// plays exactly as a bitmap drawn anew does: both ways of play, every toy, with a window in
+// front that comes and goes.
+TEST(ToyLayerPicture, EveryFrameMatchesTheLayerDrawnInFull) {
+    struct Case {
+        const char* name;
+        Prop kind;
+        Roll roll;
+        Air air;
+        double x;  // the pet's place on the stage: near the right edge the play goes left
+    };
+    const Case cases[] = {
+        {"ball", Prop::roll, Roll::ball, Air::bubbles, 93},
+        {"yarn to the left", Prop::roll, Roll::yarn, Air::bubbles, 1180},
+        {"bubbles", Prop::air, Roll::yarn, Air::bubbles, 93},
+        {"leaf to the left", Prop::air, Roll::yarn, Air::leaf, 1180},
+    };
+    constexpr double k = 0.8;  // one pixel a point at pet scale 0.8
+    for (const Case& c : cases) {
+        Pet pet = testing::stagePet(c.x);
+        ToyPlay toy = testing::startPlay(pet, c.kind, testing::book(c.roll, c.air, Pace::playful));
+        ToyLayerPicture picture;
+        Raster full(static_cast<int>(std::ceil(k * kWidth)), static_cast<int>(std::ceil(k * kHeight)), k);
+        std::vector<Rect> cuts;
+        int still = 0;
+        double side = 0;
+        testing::runPlay(pet, toy, Model::cat, nullptr, [&](const Pet&, const ToyPlay& now, int f) {
+            side = now.side;
+            cuts.clear();
+            if ((f / 40) % 3 == 1) cuts.push_back(Rect(40 + f % 200, 120, 90.5, 200));
+            if (!picture.paint(now, PetKind::blackCat, nullptr, k, cuts)) ++still;
+            drawLayer(full, now);
+            for (const Rect& cut : cuts) full.g.clear(cut);
+            const std::size_t bytes = static_cast<std::size_t>(full.width) * full.height * 4;
+            ASSERT_EQ(std::memcmp(picture.raster()->g.pixels(), full.g.pixels(), bytes), 0)
+                << c.name << " frame " << f;
+        });
+        EXPECT_EQ(side, c.x < 600 ? 1 : -1) << c.name;
+        if (c.kind == Prop::roll) {
+            EXPECT_GT(still, 0) << c.name << ": the toy never lay still";
+        }
+    }
 }
 
 }  // namespace

@@ -197,8 +197,9 @@ TEST_F(DesktopCommands, AToyPickWaitsUntilThePetCanTakeIt) {
     ASSERT_TRUE(desk().toy.has_value());
     EXPECT_TRUE(d->host.props.visible());
     // The toy layer is 498 x 284 pet units at two pixels a point.
-    EXPECT_EQ(desk().toyRaster->width, 797);
-    EXPECT_EQ(desk().toyRaster->height, 455);
+    ASSERT_NE(desk().toyLayer.raster(), nullptr);
+    EXPECT_EQ(desk().toyLayer.raster()->width, 797);
+    EXPECT_EQ(desk().toyLayer.raster()->height, 455);
 
     desk().cancelProps();
     EXPECT_FALSE(desk().toy.has_value());
