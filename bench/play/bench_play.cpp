@@ -103,7 +103,7 @@ void BM_ToyLayerDraw(benchmark::State& state) {
     }
     state.SetLabel(std::string(kNames[state.range(0)]) + (state.range(1) == 16 ? " 2px" : " 1px"));
 }
-BENCHMARK(BM_ToyLayerDraw)->ArgsProduct({{0, 1, 2}, {16, 8}});
+BENCHMARK(BM_ToyLayerDraw)->ArgsProduct({{0, 1, 2}, {16, 8}})->UseRealTime()->MeasureProcessCPUTime();
 
 // The toy panel's bitmap frame by frame through a whole play, as the desktop paints it on an
 // ordinary screen (one pixel a point, pet scale 0.8): every frame of the play in order, the
@@ -126,7 +126,7 @@ void BM_ToyPanelFrame(benchmark::State& state) {
     state.counters["drawn"] = drawn / frames;
     state.SetLabel(kNames[state.range(0)]);
 }
-BENCHMARK(BM_ToyPanelFrame)->DenseRange(0, 2);
+BENCHMARK(BM_ToyPanelFrame)->DenseRange(0, 2)->UseRealTime()->MeasureProcessCPUTime();
 
 }  // namespace
 
