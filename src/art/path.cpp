@@ -1,6 +1,7 @@
 #include "art/path.h"
 
 #include <QPainterPathStroker>
+#include <polyclipping/clipper.hpp>
 
 #include <algorithm>
 #include <cmath>
@@ -159,25 +160,83 @@ Path Path::united(const Path& other) const { return fromQt(m_path.united(other.m
 Path Path::intersected(const Path& other) const { return fromQt(m_path.intersected(other.m_path)); }
 
 // QPainterPathStroker flattens offset curves to 0.25 units by default, a full pixel off at four
-// pixels per point; 0.01 keeps the normalised outline within about 0.03. It also carries little
+// pixels per point; the outline keeps to the tolerance given instead. It also carries little
 // loops inside every inner join, which show as seams when the outline is stroked again, so it
-// is normalised.
-Path Path::stroked(double width) const {
+// is normalised (into polygons within the same tolerance).
+Path Path::stroked(double width, double tolerance) const {
     if (!(width > 0) || m_path.isEmpty()) return Path();
     QPainterPathStroker stroker;
     stroker.setWidth(width);
     stroker.setCapStyle(Qt::RoundCap);
     stroker.setJoinStyle(Qt::RoundJoin);
-    stroker.setCurveThreshold(0.01);
-    return fromQt(winding(stroker.createStroke(m_path)).simplified());
+    stroker.setCurveThreshold(tolerance);
+    return fromQt(winding(stroker.createStroke(m_path))).normalized(tolerance);
 }
 
 namespace {
 
-// Arc points about c from angle a0 turning by delta, radius r, every 20 degrees at most;
-// the start point is not emitted, the end point is.
-void addArc(std::vector<Point>& out, Point c, double r, double a0, double delta) {
-    const int steps = std::max(1, static_cast<int>(std::ceil(std::fabs(delta) / 0.35)));
+// The polygon clipper works on integers: 1/65536 of a unit keeps every coordinate of a drawing
+// (well inside +-16000) in its fast range.
+constexpr double clipperUnit = 65536;
+
+void addPolygons(const std::vector<Contour>& contours, bool reverse, ClipperLib::Paths& out) {
+    for (const Contour& c : contours) {
+        if (c.points.size() < 3) continue;
+        ClipperLib::Path polygon;
+        polygon.reserve(c.points.size());
+        for (const Point& p : c.points)
+            polygon.emplace_back(static_cast<ClipperLib::cInt>(std::lround(p.x * clipperUnit)),
+                                 static_cast<ClipperLib::cInt>(std::lround(p.y * clipperUnit)));
+        if (reverse) std::reverse(polygon.begin(), polygon.end());
+        out.push_back(std::move(polygon));
+    }
+}
+
+QPainterPath fromClipper(const ClipperLib::Paths& polygons) {
+    QPainterPath out;
+    out.setFillRule(Qt::WindingFill);
+    int count = 0;
+    for (const ClipperLib::Path& polygon : polygons) count += static_cast<int>(polygon.size()) + 1;
+    out.reserve(count);
+    for (const ClipperLib::Path& polygon : polygons) {
+        if (polygon.size() < 3) continue;
+        out.moveTo(static_cast<double>(polygon[0].X) / clipperUnit, static_cast<double>(polygon[0].Y) / clipperUnit);
+        for (std::size_t i = 1; i < polygon.size(); ++i)
+            out.lineTo(static_cast<double>(polygon[i].X) / clipperUnit, static_cast<double>(polygon[i].Y) / clipperUnit);
+        out.closeSubpath();
+    }
+    return out;
+}
+
+Path unitePolygons(const ClipperLib::Paths& polygons) {
+    ClipperLib::Clipper clipper;
+    clipper.AddPaths(polygons, ClipperLib::ptSubject, true);
+    ClipperLib::Paths result;
+    clipper.Execute(ClipperLib::ctUnion, result, ClipperLib::pftNonZero, ClipperLib::pftNonZero);
+    return Path::fromQt(fromClipper(result));
+}
+
+}  // namespace
+
+Path Path::unionOf(const std::vector<Path>& paths, double tolerance) {
+    ClipperLib::Paths polygons;
+    for (const Path& p : paths) {
+        const std::vector<Contour> contours = p.flattened(tolerance);
+        double area = 0;
+        for (const Contour& c : contours) area += signedArea(c.points);
+        addPolygons(contours, area < 0, polygons);
+    }
+    return unitePolygons(polygons);
+}
+
+namespace {
+
+// Arc points about c from angle a0 turning by delta, radius r, in steps whose chords stay
+// within tolerance of the arc (20 degrees at most); the start point is not emitted, the end
+// point is.
+void addArc(std::vector<Point>& out, Point c, double r, double a0, double delta, double tolerance) {
+    const double step = std::min(0.35, 2 * std::acos(std::max(0.0, 1 - tolerance / r)));
+    const int steps = std::max(1, static_cast<int>(std::ceil(std::fabs(delta) / step)));
     for (int k = 1; k <= steps; ++k) {
         const double a = a0 + delta * k / steps;
         out.push_back({c.x + r * std::cos(a), c.y + r * std::sin(a)});
@@ -191,9 +250,9 @@ void addLoop(QPainterPath& path, const std::vector<Point>& loop) {
     path.closeSubpath();
 }
 
-std::vector<Point> disc(Point c, double r, double sign) {
+std::vector<Point> disc(Point c, double r, double sign, double tolerance) {
     std::vector<Point> out{{c.x + r, c.y}};
-    addArc(out, c, r, 0, sign * 2 * std::numbers::pi);
+    addArc(out, c, r, 0, sign * 2 * std::numbers::pi, tolerance);
     out.pop_back();
     return out;
 }
@@ -205,10 +264,10 @@ std::vector<Point> disc(Point c, double r, double sign) {
 // the band gets the contour's winding, and a hole shrinks by r (or vanishes when its offset
 // turns inside out). A concave corner too sharp for its short sides to carry the mitre passes
 // through the corner point and adds a disc there instead.
-Path Path::dilated(double r) const {
+Path Path::dilated(double r, double tolerance) const {
     if (!(r > 0) || m_path.isEmpty()) return *this;
     QPainterPath out = m_path;
-    const std::vector<Contour> contours = flattened(0.01);
+    const std::vector<Contour> contours = flattened(tolerance);
     QPainterPath polygons;  // the flattened region, to tell each contour's filled side
     polygons.setFillRule(Qt::WindingFill);
     for (const Contour& c : contours) {
@@ -225,7 +284,7 @@ Path Path::dilated(double r) const {
         const double area = signedArea(p);
         if (p.size() < 3 || area == 0) {
             // A dot or a line: discs at its points and a capsule round each segment.
-            for (const Point& q : p) addLoop(out, disc(q, r, 1));
+            for (const Point& q : p) addLoop(out, disc(q, r, 1, tolerance));
             for (std::size_t i = 0; i + 1 < p.size(); ++i) {
                 const Point d = unit(p[i + 1] - p[i]);
                 const Point n{d.y * r, -d.x * r};
@@ -259,11 +318,18 @@ Path Path::dilated(double r) const {
             const double cross = dir[h].x * dir[i].y - dir[h].y * dir[i].x;
             const double dot = dir[h].x * dir[i].x + dir[h].y * dir[i].y;
             if (s * cross > 1e-12 || (std::fabs(cross) <= 1e-12 && dot > 0)) {
+                // A slight convex turn takes the mitre point alone where it lies within
+                // tolerance of the round join.
+                const double cn = n0.x * n1.x + n0.y * n1.y;
+                if (cn > 0 && r * (1 / std::sqrt((1 + cn) / 2) - 1) <= tolerance) {
+                    loop.push_back(p[i] + (n0 + n1) * (r / (1 + cn)));
+                    continue;
+                }
                 loop.push_back(p[i] + n0 * r);
-                addArc(loop, p[i], r, std::atan2(n0.y, n0.x), std::atan2(cross, dot));
+                addArc(loop, p[i], r, std::atan2(n0.y, n0.x), std::atan2(cross, dot), tolerance);
             } else if (std::fabs(cross) <= 1e-12) {
                 loop.push_back(p[i] + n0 * r);  // the outline doubles back: half a turn round
-                addArc(loop, p[i], r, std::atan2(n0.y, n0.x), s * std::numbers::pi);
+                addArc(loop, p[i], r, std::atan2(n0.y, n0.x), s * std::numbers::pi, tolerance);
             } else {
                 const double cn = n0.x * n1.x + n0.y * n1.y;
                 const double reach = r * std::sqrt(std::max(0.0, (1 - cn) / (1 + cn)));
@@ -273,7 +339,7 @@ Path Path::dilated(double r) const {
                     loop.push_back(p[i] + n0 * r);
                     loop.push_back(p[i]);
                     loop.push_back(p[i] + n1 * r);
-                    addLoop(out, disc(p[i], r, s));
+                    addLoop(out, disc(p[i], r, s, tolerance));
                 }
             }
         }
@@ -282,7 +348,12 @@ Path Path::dilated(double r) const {
     return fromQt(std::move(out));
 }
 
-Path Path::normalized() const { return fromQt(winding(m_path).simplified()); }
+Path Path::normalized(double tolerance) const {
+    if (m_path.isEmpty()) return Path();
+    ClipperLib::Paths polygons;
+    addPolygons(flattened(tolerance), false, polygons);
+    return unitePolygons(polygons);
+}
 
 Path Path::transformed(const Transform& t) const { return fromQt(toQ(t).map(m_path)); }
 

@@ -365,6 +365,23 @@ TEST(Path, BooleansAndContainment) {
     EXPECT_FALSE(a.contains({std::numeric_limits<double>::quiet_NaN(), 5}));
 }
 
+TEST(Path, UnionOfPartsWoundEitherWay) {
+    // Two overlapping discs wound against each other, and a third apart: the union holds the
+    // overlap (it does not cancel), each disc's far side and the lone disc, as one polygon set
+    // whose area is the discs' minus the lens they share, within the flattening tolerance.
+    const Path a = Path::ellipse(Rect(0, 0, 20, 20));
+    const Path b = Path::ellipse(Rect(10, 0, 20, 20)).reversed();
+    const Path c = Path::ellipse(Rect(50, 0, 10, 10));
+    ASSERT_LT(a.area() * b.area(), 0);
+    const Path u = Path::unionOf({a, b, c}, 0.01);
+    for (const Point p : {Point{15, 10}, Point{2, 10}, Point{28, 10}, Point{55, 5}}) EXPECT_TRUE(u.contains(p)) << p;
+    EXPECT_FALSE(u.contains({40, 10}));
+    const double pi = std::numbers::pi, lens = 200 * std::acos(0.5) - 5 * std::sqrt(300.0);
+    EXPECT_NEAR(std::fabs(u.area()), 2 * pi * 100 + pi * 25 - lens, 1.5);
+    // Every contour of the result is straight lines.
+    EXPECT_EQ(u.dump().find('C'), std::string::npos);
+}
+
 TEST(Raster, OrientationAndHitTest) {
     // 400 x 400 pixels at scale 2: a fill at point (10, 20) lands on column 20, row 40.
     Raster big(400, 400, 2);
