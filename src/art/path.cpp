@@ -19,17 +19,25 @@ using qt::winding;
 
 namespace {
 
-double distanceToLine(Point p, Point a, Point b) {
-    const double dx = b.x - a.x, dy = b.y - a.y;
-    const double len = std::hypot(dx, dy);
-    if (len < 1e-12) return std::hypot(p.x - a.x, p.y - a.y);
-    return std::fabs((p.x - a.x) * dy - (p.y - a.y) * dx) / len;
+// Whether both control points lie within tolerance of the chord p0-p3 (of p0 itself when the
+// chord has no length), compared squared so that no root is taken.
+bool flatEnough(Point p0, Point p1, Point p2, Point p3, double tolerance) {
+    const double dx = p3.x - p0.x, dy = p3.y - p0.y;
+    const double len2 = dx * dx + dy * dy;
+    const double t2 = tolerance * tolerance;
+    if (len2 < 1e-24) {
+        auto near = [&](Point p) { return (p.x - p0.x) * (p.x - p0.x) + (p.y - p0.y) * (p.y - p0.y) <= t2; };
+        return near(p1) && near(p2);
+    }
+    const double c1 = (p1.x - p0.x) * dy - (p1.y - p0.y) * dx;
+    const double c2 = (p2.x - p0.x) * dy - (p2.y - p0.y) * dx;
+    return std::max(c1 * c1, c2 * c2) <= t2 * len2;
 }
 
 // Adaptive de Casteljau: split until both control points lie within tolerance of the chord,
 // which bounds the curve's distance from it.
 void flattenCubic(Point p0, Point p1, Point p2, Point p3, double tolerance, int depth, std::vector<Point>& out) {
-    if (depth >= 18 || std::max(distanceToLine(p1, p0, p3), distanceToLine(p2, p0, p3)) <= tolerance) {
+    if (depth >= 18 || flatEnough(p0, p1, p2, p3, tolerance)) {
         out.push_back(p3);
         return;
     }
@@ -217,6 +225,43 @@ Path unitePolygons(const ClipperLib::Paths& polygons) {
 }
 
 }  // namespace
+
+// Each contour is clipped to the rectangle edge by edge (Sutherland-Hodgman). Parts of a
+// contour outside the rectangle become runs along its border, which enclose nothing, so the
+// nonzero region inside the rectangle is kept exactly, at a cost linear in the points.
+Path Path::cutTo(const Rect& r, double tolerance) const {
+    if (m_path.isEmpty()) return Path();
+    const Rect s = r.standardized();
+    QPainterPath out;
+    out.setFillRule(Qt::WindingFill);
+    std::vector<Point> a, b;
+    for (const Contour& c : flattened(tolerance)) {
+        a = c.points;
+        if (a.size() > 1 && a.front() == a.back()) a.pop_back();
+        // Keeps the side of one edge: inside(p) says which, cross(p, q) where p-q meets it.
+        auto cut = [&](auto inside, auto cross) {
+            b.clear();
+            for (std::size_t k = 0; k < a.size(); ++k) {
+                const Point p = a[k], q = a[(k + 1) % a.size()];
+                const bool pin = inside(p), qin = inside(q);
+                if (pin) b.push_back(p);
+                if (pin != qin) b.push_back(cross(p, q));
+            }
+            a.swap(b);
+        };
+        auto atX = [](Point p, Point q, double x) { return Point{x, p.y + (q.y - p.y) * (x - p.x) / (q.x - p.x)}; };
+        auto atY = [](Point p, Point q, double y) { return Point{p.x + (q.x - p.x) * (y - p.y) / (q.y - p.y), y}; };
+        cut([&](Point p) { return p.x >= s.minX(); }, [&](Point p, Point q) { return atX(p, q, s.minX()); });
+        cut([&](Point p) { return p.x <= s.maxX(); }, [&](Point p, Point q) { return atX(p, q, s.maxX()); });
+        cut([&](Point p) { return p.y >= s.minY(); }, [&](Point p, Point q) { return atY(p, q, s.minY()); });
+        cut([&](Point p) { return p.y <= s.maxY(); }, [&](Point p, Point q) { return atY(p, q, s.maxY()); });
+        if (a.size() < 3) continue;
+        out.moveTo(toQ(a[0]));
+        for (std::size_t k = 1; k < a.size(); ++k) out.lineTo(toQ(a[k]));
+        out.closeSubpath();
+    }
+    return fromQt(std::move(out));
+}
 
 Path Path::unionOf(const std::vector<Path>& paths, double tolerance) {
     ClipperLib::Paths polygons;

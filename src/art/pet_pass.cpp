@@ -148,11 +148,13 @@ Path Art::softOutline(const Path& united, double strength) const {
             if (!(o.y >= 117)) continue;  // head and back stay as they are
             Point sum{0, 0};
             double total = 0;
+            // The window read cyclically, from i - k on, without a division per sample.
+            std::size_t idx = (i + n - static_cast<std::size_t>(k) % n) % n;
             for (int j = -k; j <= k; ++j) {
                 const double weight = k + 1 - std::abs(j);
-                const auto idx = static_cast<std::size_t>((static_cast<long>(i) + j + static_cast<long>(n)) % static_cast<long>(n));
                 sum = sum + s[idx] * weight;
                 total += weight;
+                if (++idx == n) idx = 0;
             }
             const Point m = sum * (1 / total);
             Point q = toward(o, m, ease((o.y - 117) / 35) * strength);

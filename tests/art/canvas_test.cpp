@@ -382,6 +382,28 @@ TEST(Path, UnionOfPartsWoundEitherWay) {
     EXPECT_EQ(u.dump().find('C'), std::string::npos);
 }
 
+TEST(Path, CutToARectangleKeepsTheRegionInside) {
+    // Overlapping same-wound discs (winding 2 in the lens) and a disc across the box edge: the
+    // cut holds what lies inside the box and nothing outside, painting what Qt's own
+    // intersection paints.
+    Path p = twoCircles();
+    p.addPath(Path::ellipse(Rect(14, 10, 12, 12)));
+    const Rect box(4, 4, 14, 12);
+    const Path cut = p.cutTo(box, 0.01);
+    Raster a(120, 100, 4), b(120, 100, 4);
+    a.g.fillPath(cut);
+    b.g.fillPath(p.intersected(Path::rect(box)));
+    long total = 0, differ = 0;
+    for (int y = 0; y < 100; ++y)
+        for (int x = 0; x < 120; ++x) {
+            total += alphaAt(b, x, y);
+            differ += std::abs(alphaAt(a, x, y) - alphaAt(b, x, y));
+        }
+    EXPECT_LT(differ, total / 200) << differ << " of " << total;
+    for (const Point q : {Point{9, 7}, Point{5, 7}, Point{17, 14}}) EXPECT_TRUE(cut.contains(q)) << q;
+    for (const Point q : {Point{3, 7}, Point{20, 18}, Point{9, 3}}) EXPECT_FALSE(cut.contains(q)) << q;
+}
+
 TEST(Raster, OrientationAndHitTest) {
     // 400 x 400 pixels at scale 2: a fill at point (10, 20) lands on column 20, row 40.
     Raster big(400, 400, 2);
