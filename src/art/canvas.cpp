@@ -161,7 +161,10 @@ QPainter& Canvas::prepare(bool solidColours) {
     // those bounds with a margin of 2 pixels, which keeps the cut's own edges and their
     // antialiasing clear of every pixel the region touches. Such a clip is kept for a later
     // chain only while that chain's region lies inside the cut. The cut is made of polygons
-    // within a twentieth of a pixel of the clip's curves.
+    // within a twentieth of a pixel of the clip's curves. A long polygon (a soft outline) is
+    // set whole: it usually stays set for the drawing that follows, where cuts of it would be
+    // made and set again for each region.
+    constexpr int longestCut = 160;
     constexpr double margin = 2;
     constexpr double cutTolerance = 0.05;
     const QRectF want = chain.empty() ? QRectF() : (*chain.back())->bounds;
@@ -180,7 +183,8 @@ QPainter& Canvas::prepare(bool solidColours) {
         p.save();
         p.setTransform(offset);
         Surface::Applied a{*chain[i], std::nullopt};
-        if (!want.isEmpty() && c.own.width() * c.own.height() > 2 * need.width() * need.height()) {
+        if (!want.isEmpty() && c.path.elementCount() <= longestCut &&
+            c.own.width() * c.own.height() > 2 * need.width() * need.height()) {
             const Rect box(need.x(), need.y(), need.width(), need.height());
             p.setClipPath(Path::fromQt(c.path).cutTo(box, cutTolerance).qt(),
                           i == 0 ? Qt::ReplaceClip : Qt::IntersectClip);
