@@ -77,3 +77,49 @@ TEST(ScreensE2E, APrimaryMonitorRightOfAnother) {
     ASSERT_TRUE(pointer);
     EXPECT_EQ((*pointer)["pointer"], nlohmann::json::array({100 - 640, 800 - 200}));
 }
+
+TEST(ScreensE2E, AtXftDpi192EveryPlaceIsInPointsOfTwoPixels) {
+    XSession x;
+    x.setScreenSize(2560, 1600);
+    ASSERT_TRUE(x.start());
+    x.setResources("Xft.dpi:\t192\n");
+    // A 60-pixel panel along the top, and a window 600 × 400 pixels at (400, 600).
+    const xcb_window_t dock = x.createWindow({0, 0, 2560, 60}, false, 0, false);
+    x.setAtoms(dock, "_NET_WM_WINDOW_TYPE", {"_NET_WM_WINDOW_TYPE_DOCK"});
+    const std::uint32_t strut[12] = {0, 0, 60, 0, 0, 0, 0, 0, 0, 2559, 0, 0};
+    xcb_change_property(x.connection(), XCB_PROP_MODE_REPLACE, dock, x.atom("_NET_WM_STRUT_PARTIAL"), XCB_ATOM_CARDINAL, 32,
+                        12, strut);
+    x.map(dock);
+    const xcb_window_t window = x.createWindow({400, 600, 600, 400}, false);
+    ASSERT_TRUE(x.waitForManaged(window));
+    const auto frame = x.frameOf(window);
+    ASSERT_TRUE(frame);
+
+    Probe probe;
+    ASSERT_TRUE(probe.start(x, {"--monitor"}));
+    EXPECT_TRUE(XSession::eventually([&] {
+        auto s = probe.ask("screens");
+        return s && (*s)["screens"][0]["frame"] == rect(0, 0, 1280, 800) &&
+               (*s)["screens"][0]["visible"] == rect(0, 0, 1280, 770);
+    })) << probe.ask("screens")->dump();
+
+    std::vector<LedgeLine> ledges;
+    ASSERT_TRUE(XSession::eventually([&] {
+        ledges = probe.ledges();
+        return ledges.size() == 1;
+    }));
+    EXPECT_EQ(ledges[0].x, frame->x / 2.0);
+    EXPECT_EQ(ledges[0].y, 800 - (frame->y + frame->height) / 2.0);
+    EXPECT_EQ(ledges[0].width, frame->width / 2.0);
+    EXPECT_EQ(ledges[0].height, frame->height / 2.0);
+
+    ASSERT_EQ(x.run({"xdotool", "mousemove", "701", "801"}), 0);
+    auto pointer = probe.ask("pointer");
+    ASSERT_TRUE(pointer);
+    EXPECT_EQ((*pointer)["pointer"], nlohmann::json::array({350.5, 399.5}));
+    ASSERT_EQ(x.run({"xdotool", "click", "1"}), 0);
+    const auto click = probe.nextEvent();
+    ASSERT_TRUE(click && click->contains("click")) << (click ? click->dump() : "nothing");
+    EXPECT_EQ((*click)["click"]["x"], 350.5);
+    EXPECT_EQ((*click)["click"]["y"], 399.5);
+}
