@@ -24,8 +24,6 @@ constexpr int kTagDefault = 0xFFD361;
 constexpr int kEarringRim = 0x36211E;
 constexpr int kStudDefault = 0xFFFCDF;
 
-Point midpoint(Point a, Point b) { return {(a.x + b.x) / 2, (a.y + b.y) / 2}; }
-
 }  // namespace
 
 void Art::shirt(const PetSkin::Accessory& acc, const PetSkin& skin, const Rig& rig, const PetViewWeights& view,

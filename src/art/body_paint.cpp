@@ -15,8 +15,6 @@ namespace quillbox {
 
 namespace {
 
-Point midpoint(Point a, Point b) { return {(a.x + b.x) / 2, (a.y + b.y) / 2}; }
-
 // The toe frame of a leg: at the toe, turned so that +y runs along the toe axis.
 void enterToeFrame(Canvas& g, const Leg& leg) {
     const Point a = toeAxis(leg);

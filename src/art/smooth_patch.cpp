@@ -2,12 +2,13 @@
 
 #include <cassert>
 
+#include "model/math.h"
+
 namespace quillbox {
 
 Path smoothPatch(const std::vector<Point>& points, const std::vector<double>* ridge) {
     assert(!points.empty());
     assert(!ridge || ridge->size() >= points.size());
-    auto midpoint = [](Point a, Point b) { return Point{(a.x + b.x) / 2, (a.y + b.y) / 2}; };
     const std::size_t n = points.size();
     Path path;
     path.moveTo(midpoint(points[n - 1], points[0]));

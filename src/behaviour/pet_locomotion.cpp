@@ -1,16 +1,11 @@
 // Walking: speed by activity, turning toward the goal, accelerating and braking so the
 // pet stops on the goal, the gait phase, and what an arrival turns into.
 #include <cmath>
-#include <numbers>
 
 #include "behaviour/pet.h"
 #include "model/math.h"
 
 namespace quillbox {
-
-namespace {
-constexpr double pi = std::numbers::pi;
-}
 
 void Pet::move(double dt, Point toward, Point mouse, bool interactive) {
     const double s = scale;

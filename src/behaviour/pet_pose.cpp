@@ -4,7 +4,6 @@
 // in a fixed order and each reads what the steps before it wrote in this frame.
 #include <algorithm>
 #include <cmath>
-#include <numbers>
 #include <random>
 
 #include "behaviour/pet.h"
@@ -14,7 +13,6 @@
 namespace quillbox {
 
 namespace {
-constexpr double pi = std::numbers::pi;
 
 // Eases w toward target at rate k over dt.
 void approach(double& w, double target, double k, double dt) { w += (1 - std::exp(-k * dt)) * (target - w); }
@@ -373,8 +371,7 @@ void Pet::shapePose(double dt, Point mouse) {
 void Pet::ambientGestures(double dt) {
     const double t = now();
     Pose& p = pose;
-    const bool open = canRespond() && t >= touchUntil && !manualSleep && !outing && !soloJump && !peekingSince &&
-                      !excursion;
+    const bool open = canRespond() && t >= touchUntil && !manualSleep && !isSoloOuting();
     const bool typing = open && daily.typingUntil > t;
     if (typing) daily.phase += 2 * pi * (1.26 + 2.05 * daily.typing.speed) * dt;
     approach(p.typing, typing ? 1 : 0, typing ? 10 : 8, dt);

@@ -1,7 +1,6 @@
 #include "rig/drawing.h"
 
 #include <cmath>
-#include <numbers>
 
 #include "model/math.h"
 #include "rig/pose.h"
@@ -9,10 +8,6 @@
 
 namespace quillbox {
 namespace {
-
-constexpr double pi = std::numbers::pi;
-
-double frac(double x) { return x - std::floor(x); }
 
 Point mirrored(Point p) { return {-p.x, p.y}; }
 

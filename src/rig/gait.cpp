@@ -2,18 +2,12 @@
 
 #include <algorithm>
 #include <cmath>
-#include <numbers>
 
 #include "model/math.h"
 #include "rig/pose.h"
 
 namespace quillbox {
 namespace {
-
-constexpr double pi = std::numbers::pi;
-
-// Not fmod: the stride runs negative when the pet walks backwards.
-double frac(double x) { return x - std::floor(x); }
 
 // How firmly a foot carries the body at this point of its stance.
 double support(const Contact& k) {

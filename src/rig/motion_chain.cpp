@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <numbers>
 
 #include "model/math.h"
 #include "rig/gait.h"
@@ -10,8 +9,6 @@
 
 namespace quillbox {
 namespace {
-
-constexpr double pi = std::numbers::pi;
 
 using Feet = std::array<MotionChain::Footprints::Foot, 4>;
 

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <numbers>
 
 #include "model/math.h"
 #include "model/pet_skin.h"
@@ -11,12 +10,6 @@
 
 namespace quillbox {
 namespace {
-
-constexpr double pi = std::numbers::pi;
-
-double frac(double x) { return x - std::floor(x); }
-
-Point mixPoint(Point a, Point b, double t) { return quillbox::toward(a, b, t); }
 
 // Idle gestures (curling up, balancing, dizziness, the test paw, typing) yield to any stronger
 // activity and to each other, in that priority.
@@ -40,7 +33,7 @@ void arbitrate(Pose& p, const Pose& given) {
     p.turn = mix(g0.turn, g0.side, p.testPaw);
     p.yaw = mix(mix(g0.yaw, g0.side, p.testPaw), 0.77 * s7, p.dizzy);
     p.nod = mix(mix(g0.nod, 0.86, p.testPaw), -1, p.dizzy);
-    p.gaze = mixPoint(mixPoint(g0.gaze, {g0.side, 0.68}, p.testPaw), {s7, -0.88}, p.dizzy);
+    p.gaze = toward(toward(g0.gaze, {g0.side, 0.68}, p.testPaw), {s7, -0.88}, p.dizzy);
 }
 
 class Solver {
@@ -94,13 +87,13 @@ private:
 };
 
 void Solver::solve() {
-    // Step 2: arbitration, from the given pose.
+    // Idle gestures give way to each other and to stronger activity, judged on the given pose.
     if (p.typing > 0 || p.testPaw > 0 || p.curlUp > 0 || p.dizzy > 0 || p.balance != 0) {
         const Pose given = p;
         arbitrate(p, given);
     }
 
-    // Step 3: the stored pose carries the spin; the geometry below is built from p.
+    // The spin goes into the stored pose a; the geometry below is built from p.
     a = p;
     if (p.whirlWeight > 0) {
         const double w = p.whirlWeight;
@@ -111,7 +104,7 @@ void Solver::solve() {
         a.walk = mix(p.walk, 1, w);
     }
 
-    // Step 4: the pose's own gait when it has feet, else one solved for the geometry only.
+    // The pose's own gait when it has feet, else one solved for the geometry only.
     gait = p.gait.feet ? p.gait : Gait(p, true);
 
     sharedWeights();
@@ -132,8 +125,8 @@ void Solver::solve() {
     if (!(bodyScale == 1 && bodyWidth == 1)) bodyScaleMap();
     floorAndCeiling();
 
-    hips = mixPoint(d.roots[2], d.base, 0.17 * p.seated + 0.34 * p.roll) + Point{0, -18 * p.stretch};
-    chest = mixPoint(d.roots[3], d.face, 0.44);
+    hips = toward(d.roots[2], d.base, 0.17 * p.seated + 0.34 * p.roll) + Point{0, -18 * p.stretch};
+    chest = toward(d.roots[3], d.face, 0.44);
 }
 
 void Solver::sharedWeights() {
@@ -214,7 +207,7 @@ void Solver::blendChain() {
         S.tilt = mix(-0.115, 0.43, st.lift);
         const auto paws = d.paws;
         d = d.toward(S, p.stretch);
-        for (int i = 0; i < 4; ++i) d.paws[i] = mixPoint(paws[i], S.paws[i], st.plant);
+        for (int i = 0; i < 4; ++i) d.paws[i] = toward(paws[i], S.paws[i], st.plant);
     }
 
     {
@@ -229,8 +222,8 @@ void Solver::blendChain() {
         const auto tail = d.tail;
         d = d.toward(R2, p.roll);
         for (int i = 0; i < 4; ++i) {
-            d.paws[i] = mixPoint(paws[i], R2.paws[i], i % 2 == 1 ? 0.36 * p.fold + 0.64 * p.roll : p.rollHip);
-            d.tail[i] = mixPoint(tail[i], Drawing::roll().tail[i], mix(p.rollHip, p.rollTail, i / 3.0));
+            d.paws[i] = toward(paws[i], R2.paws[i], i % 2 == 1 ? 0.36 * p.fold + 0.64 * p.roll : p.rollHip);
+            d.tail[i] = toward(tail[i], Drawing::roll().tail[i], mix(p.rollHip, p.rollTail, i / 3.0));
         }
     }
 
@@ -283,8 +276,8 @@ Drawing Solver::lying() const {
     Drawing R = Drawing::rest();
     const double c = std::max(p.tight, p.nap);
     R.tail[1] = {85 - 3 * c, 146 + 11 * c};
-    R.tail[2] = mixPoint(R.tail[2], {89, 130}, c);
-    R.tail[3] = mixPoint(R.tail[3], {80, 117}, c);
+    R.tail[2] = toward(R.tail[2], {89, 130}, c);
+    R.tail[3] = toward(R.tail[3], {80, 117}, c);
 
     R.left[0].y += 7 * p.chin;
     R.left[1].y += 5 * p.chin;
@@ -314,7 +307,7 @@ Drawing Solver::lying() const {
         static constexpr Point crouchLine[7] = {{3, 96}, {17, 79}, {38, 79}, {59, 79}, {76, 105}, {72, 135}, {69, 168}};
         static constexpr double follow[7] = {0.3, 1, 1, 1, 1, 1, 0.46};
         R.face = R.face + Point{-3 * u, 7 * u - 1.4 * v};
-        for (int i = 0; i < 7; ++i) R.right[i] = mixPoint(R.right[i], crouchLine[i], u) + Point{9 * v, 3 * v} * follow[i];
+        for (int i = 0; i < 7; ++i) R.right[i] = toward(R.right[i], crouchLine[i], u) + Point{9 * v, 3 * v} * follow[i];
         R.roots[0] = R.roots[0] + Point{9 * v, -14 * u + 4 * v};
         R.roots[2] = R.roots[2] + Point{9 * v, -14 * u - 4 * v};
         R.base.x = 2 + 4 * v;
@@ -352,13 +345,13 @@ void Solver::lieFlat() {
                                       {79, 153}, {73, 163}, {63, 180}, {38, 183}};
     for (int i = 0; i < 8; ++i) {
         const double dy = 9 * p.stretch * clamp((160 - flat[i].y) / 45);
-        d.left[i] = mixPoint(d.left[i], {-flat[i].x, flat[i].y - dy}, lieW);
-        d.right[i] = mixPoint(d.right[i], {flat[i].x, flat[i].y - dy}, lieW);
+        d.left[i] = toward(d.left[i], {-flat[i].x, flat[i].y - dy}, lieW);
+        d.right[i] = toward(d.right[i], {flat[i].x, flat[i].y - dy}, lieW);
     }
     for (int i = 0; i < 4; ++i) {
         const double s = i < 2 ? -1 : 1;
         const bool even = i % 2 == 0;
-        d.roots[i] = mixPoint(d.roots[i], {s * (even ? 46 : 20), 150}, lieW);
+        d.roots[i] = toward(d.roots[i], {s * (even ? 46 : 20), 150}, lieW);
         d.paws[i].x = mix(d.paws[i].x, s * (even ? 61 : 24), lieW);
         d.tail[i].y = mix(d.tail[i].y, 141, lieW);
     }
@@ -456,8 +449,8 @@ void Solver::finishHead() {
     // Seated chest: the contours' top points close in under the cheeks.
     const double w = (1 - p.curlUp) * (1 - moving) * std::min(1 - low, p.seated);
     if (w > 0) {
-        d.left[0] = mixPoint(d.left[0], d.at(-38, -2), w);
-        d.right[0] = mixPoint(d.right[0], d.at(38, -2), w);
+        d.left[0] = toward(d.left[0], d.at(-38, -2), w);
+        d.right[0] = toward(d.right[0], d.at(38, -2), w);
     }
 }
 
@@ -474,8 +467,8 @@ void Solver::walkingContour() {
     const double rightW = (1 - p.turn) * strideW / 2;
     const double leftW = (1 + p.turn) * strideW / 2;
     for (int i = 0; i < 6; ++i) {
-        d.right[i] = mixPoint(d.right[i], unbentRight[i] + G[i] - Point{0, 0.22 * breath}, rightW);
-        d.left[i] = mixPoint(d.left[i], unbentLeft[i] + Point{-G[i].x, G[i].y - 0.22 * breath}, leftW);
+        d.right[i] = toward(d.right[i], unbentRight[i] + G[i] - Point{0, 0.22 * breath}, rightW);
+        d.left[i] = toward(d.left[i], unbentLeft[i] + Point{-G[i].x, G[i].y - 0.22 * breath}, leftW);
     }
 }
 
@@ -542,19 +535,19 @@ void Solver::buildLegs() {
         // A planted paw keeps its unbent place.
         const Point P0 = d.paws[i];
         const double plantW = front ? plantF : clamp(1 - p.wall - p.air - p.lift - p.rollHip);
-        Point toe = mixPoint(bend(P0), P0, plantW);
+        Point toe = toward(bend(P0), P0, plantW);
         double raise = std::max({helloW, pawW, ease(2 * p.roll - 0.92) * (front ? 0.93 : 0.74)});
 
         double footX;
         if (rear) {
-            toe = mixPoint(toe, {20 * fs + 10 * p.swing, 180 - 4 * fs * p.swing}, p.lift);
+            toe = toward(toe, {20 * fs + 10 * p.swing, 180 - 4 * fs * p.swing}, p.lift);
             footX = f.placedX ? *f.placedX : mix(9 * fs - 29 * turn, (-2.3 * p.run - 31 + travel) * turn, p.walk);
         } else {
             if (monkey) raise = std::max(raise, p.air);
-            toe = mixPoint(toe, {61 * fs + 7 * p.sway, 54 - 11 * fs * p.sway}, p.upright);
-            toe = mixPoint(toe, {49 * fs + 7 * p.swing, 137 + 5 * fs * p.swing}, p.lift);
-            toe = mixPoint(toe, {76 * fs, 86 + 15 * p.gaze.y}, pawW);
-            toe = mixPoint(toe, d.face + Point{(22 - 10 * p.wipe) * fs, 24 - 29 * p.wipe}, (fs < 0 ? 1 : 0.33) * p.wash);
+            toe = toward(toe, {61 * fs + 7 * p.sway, 54 - 11 * fs * p.sway}, p.upright);
+            toe = toward(toe, {49 * fs + 7 * p.swing, 137 + 5 * fs * p.swing}, p.lift);
+            toe = toward(toe, {76 * fs, 86 + 15 * p.gaze.y}, pawW);
+            toe = toward(toe, d.face + Point{(22 - 10 * p.wipe) * fs, 24 - 29 * p.wipe}, (fs < 0 ? 1 : 0.33) * p.wash);
             const double knead = (0.5 * std::sin(10 * t + 1.57 * fs) + 0.5) * p.purr;
             toe = toe + Point{-3 * fs * knead, -7 * knead};
             raise = std::max(raise, p.upright);
@@ -565,7 +558,7 @@ void Solver::buildLegs() {
         {
             const double x = mix((rear ? 33 : 17) * fs, footX, ease(std::fabs(turn) / 0.86));
             const double y = (fs < 0 ? 169.4 : 174) - (2.1 * p.run + (rear ? 10.5 : 12.8)) * liftC;
-            toe = mixPoint(toe, {x, y}, strideW);
+            toe = toward(toe, {x, y}, strideW);
         }
         if (monkey && mw > 0) {
             toe.x += (rear ? -2 : 10) * turn * mw;
@@ -575,7 +568,7 @@ void Solver::buildLegs() {
             const double floorY = fs < 0 ? 172 : 174;
             const Point target = front ? Point{(travel + 63 + 2 * fs) * turn, floorY - 7 * liftC}
                                        : Point{(travel - 48 + 4 * fs) * turn, floorY - 3 * liftC};
-            toe = mixPoint(toe, target, crawlW);
+            toe = toward(toe, target, crawlW);
         }
 
         if (front) {
@@ -583,25 +576,25 @@ void Solver::buildLegs() {
             if (p.huntReach > 0) {
                 const double hx = mix(65 + 11 * ts, p.huntSpot.x + (3 + 4 * (1 - p.clasp)) * ts, p.huntAir);
                 const double hy = mix(170 - 4 * ts, p.huntSpot.y - (10 + 10 * (1 - p.clasp)) * ts, p.huntAir);
-                toe = mixPoint(toe, {hx * turn, hy}, p.huntReach);
+                toe = toward(toe, {hx * turn, hy}, p.huntReach);
                 raise = std::max(raise, (0.96 - 0.4 * p.clasp) * p.huntReach * p.huntAir);
             }
-            if (ts < 0 && p.fish > 0) toe = mixPoint(toe, {p.fishX * turn, 185}, p.fish);
-            if (ts > 0 && p.probe > 0) toe = mixPoint(toe, {81 * turn, 154}, p.probe);
+            if (ts < 0 && p.fish > 0) toe = toward(toe, {p.fishX * turn, 185}, p.fish);
+            if (ts > 0 && p.probe > 0) toe = toward(toe, {81 * turn, 154}, p.probe);
         }
 
         if (p.swat > 0 || p.pounce > 0) {
             const double sp = p.swatPhase;
             if (pawSide) {
-                toe = mixPoint(toe, {(72 - 18 * sp) * fs, 73 - 31 * std::sin(pi * sp) - 9 * sp}, p.swat);
+                toe = toward(toe, {(72 - 18 * sp) * fs, 73 - 31 * std::sin(pi * sp) - 9 * sp}, p.swat);
                 raise = std::max(raise, p.swat);
-                if (monkey) toe = mixPoint(toe, {(81 - 16 * sp) * fs, 54 - 31 * std::sin(pi * sp)}, p.swat);
+                if (monkey) toe = toward(toe, {(81 - 16 * sp) * fs, 54 - 31 * std::sin(pi * sp)}, p.swat);
             } else if (rear) {
                 toe = toe + Point{5 * fs * p.pounce, (4 * side * fs - 7) * p.pounce};
-                if (monkey) toe = mixPoint(toe, {38 * fs, 154 + 5 * fs * side}, p.pounce * p.pounce);
+                if (monkey) toe = toward(toe, {38 * fs, 154 + 5 * fs * side}, p.pounce * p.pounce);
             } else {
-                toe = mixPoint(toe, {49 * fs, 112 + 8 * sp}, p.swat);
-                if (monkey) toe = mixPoint(toe, {65 * fs, 126 - 13 * sp}, p.pounce);
+                toe = toward(toe, {49 * fs, 112 + 8 * sp}, p.swat);
+                if (monkey) toe = toward(toe, {65 * fs, 126 - 13 * sp}, p.pounce);
             }
         }
 
@@ -609,47 +602,47 @@ void Solver::buildLegs() {
         if (front) {
             if (p.typing > 0) {
                 keyW = clamp((fs < 0 ? p.typeLeft : p.typeRight) / std::max(p.typing, 0.001));
-                toe = mixPoint(toe,
+                toe = toward(toe,
                                {mix((27 + 26 * keyW) * fs, 17 * fs + (54 + 8 * keyW) * turn, lr),
                                 174 - (35 - 16 * lr) * keyW},
                                p.typing);
             }
             if (pawSide && p.reachUp > 0) {
-                toe = mixPoint(toe, {66 * fs, 59}, p.reachUp);
+                toe = toward(toe, {66 * fs, 59}, p.reachUp);
                 toe.x += 8 * fs * std::sin(pi * p.reachUp);
                 raise = std::max(raise, ease((p.reachUp - 0.14) / 0.7));
             }
             if (p.balance != 0) {
                 const double b = p.balance;
                 const double bs = b * fs;
-                toe = mixPoint(toe, mixPoint({(69 - 6 * bs) * fs, 123 + 32 * bs}, {19 * fs + 55 * turn, 157 + 16 * bs}, lr),
+                toe = toward(toe, toward({(69 - 6 * bs) * fs, 123 + 32 * bs}, {19 * fs + 55 * turn, 157 + 16 * bs}, lr),
                                std::fabs(b));
             }
             if (p.testPaw > 0) {
                 const double tp = p.testPaw;
                 if (pawSide) {
-                    toe = mixPoint(toe, {82 * fs, 164}, tp);
+                    toe = toward(toe, {82 * fs, 164}, tp);
                     toe.y -= (19 - 8 * lr) * std::sin(pi * tp);
                 } else {
-                    toe = mixPoint(toe, {32 * fs, 174}, (1 - lr) * tp);
+                    toe = toward(toe, {32 * fs, 174}, (1 - lr) * tp);
                 }
             }
             if (p.dizzy > 0) {
                 const double dz = p.dizzy;
-                toe = mixPoint(toe, {67 * fs - 5 * std::sin(7 * t) * dz, 126 + 17 * fs * std::sin(7 * t) * dz},
+                toe = toward(toe, {67 * fs - 5 * std::sin(7 * t) * dz, 126 + 17 * fs * std::sin(7 * t) * dz},
                                (1 - lr) * dz);
             }
-            if (p.backswing > 0 && p.sweepSide * fs > 0) toe = mixPoint(toe, {24 * turn, 149}, p.backswing);
+            if (p.backswing > 0 && p.sweepSide * fs > 0) toe = toward(toe, {24 * turn, 149}, p.backswing);
             if (p.sweep > 0) {
                 if (p.sweepSide * fs > 0) {
-                    toe = mixPoint(toe, {(74 + 8 * p.sweepArc) * turn, 162 + 6 * p.sweepArc}, p.sweep);
+                    toe = toward(toe, {(74 + 8 * p.sweepArc) * turn, 162 + 6 * p.sweepArc}, p.sweep);
                     toe.y -= (7 + 3 * p.sweepArc) * std::sin(pi * p.sweep);
                 } else {
-                    toe = mixPoint(toe, {37 * turn, 174}, 0.47 * p.sweep);
+                    toe = toward(toe, {37 * turn, 174}, 0.47 * p.sweep);
                 }
             }
             if (p.ballGrip > 0) {
-                toe = mixPoint(toe, {12.5 * fs + p.ballX, 149 + 1.8 * turn * fs}, p.ballGrip);
+                toe = toward(toe, {12.5 * fs + p.ballX, 149 + 1.8 * turn * fs}, p.ballGrip);
                 toe.y -= 19 * std::sin(pi * p.ballGrip);
             }
             if (handFeed && p.meal > 0) {
@@ -657,7 +650,7 @@ void Solver::buildLegs() {
                 const bool near = turn * fs > 0;
                 const double e = near ? ease(p.meal / 0.46) : ease((p.meal - 0.38) / 0.62);
                 const Point target = near ? c + Point{19 * fs, 12} : c + Point{16 * fs, 14};
-                toe = mixPoint(toe, target, e);
+                toe = toward(toe, target, e);
                 raise = std::max(raise, e);
             }
         }
@@ -669,15 +662,15 @@ void Solver::buildLegs() {
         Point root = d.roots[i];
         root.x = mix(root.x, toe.x, slideF * strideW);
         if (front && p.typing > 0)
-            root = mixPoint(root, {mix(34 * fs, 14 * fs + 37 * turn, lr), 132 + 10 * lr - 6 * keyW}, p.typing);
-        if (pawSide && p.testPaw > 0) root = mixPoint(root, {46 * fs, 137 + 12 * lr}, p.testPaw);
-        if (pawSide && p.reachUp > 0) root = mixPoint(root, {38 * fs, 92}, p.reachUp);
-        if (front && p.sweepSide * fs > 0 && p.sweep > 0) root = mixPoint(root, {42 * turn, 144}, p.sweep);
-        if (front && p.ballGrip > 0) root = mixPoint(root, {7 * fs + 39 * turn, 139}, p.ballGrip);
+            root = toward(root, {mix(34 * fs, 14 * fs + 37 * turn, lr), 132 + 10 * lr - 6 * keyW}, p.typing);
+        if (pawSide && p.testPaw > 0) root = toward(root, {46 * fs, 137 + 12 * lr}, p.testPaw);
+        if (pawSide && p.reachUp > 0) root = toward(root, {38 * fs, 92}, p.reachUp);
+        if (front && p.sweepSide * fs > 0 && p.sweep > 0) root = toward(root, {42 * turn, 144}, p.sweep);
+        if (front && p.ballGrip > 0) root = toward(root, {7 * fs + 39 * turn, 139}, p.ballGrip);
         if ((front && p.typing > 0) || (pawSide && p.testPaw > 0) || (pawSide && p.reachUp > 0)) {
             d.roots[i] = root;
         } else {
-            d.roots[i] = mixPoint(d.roots[i], root, std::max(p.sweep, p.ballGrip));
+            d.roots[i] = toward(d.roots[i], root, std::max(p.sweep, p.ballGrip));
         }
 
         // Belly: a foot reaching far out pulls the lower contour with it.
@@ -704,9 +697,9 @@ void Solver::buildLegs() {
         const double r = clamp(length(toe - root) / 30);
         const Point A = Point{(rear ? 4 : 11) * fs * r, 4 * r} * (1 - 0.74 * driveF * plantF);
         const Point B{(rear ? -5 : -4) * turn - 6 * turn * rollC, 2 * rollC};
-        Point off = mixPoint(A, B, strideW + crawlW);
-        off = mixPoint(off, {-3 * turn, 7 - 5 * turn * fs}, front ? p.huntReach : 0);
-        off = mixPoint(off, {0, 6}, pawSide ? p.testPaw : 0);
+        Point off = toward(A, B, strideW + crawlW);
+        off = toward(off, {-3 * turn, 7 - 5 * turn * fs}, front ? p.huntReach : 0);
+        off = toward(off, {0, 6}, pawSide ? p.testPaw : 0);
         Point heel = root + (toe - root) * 0.53 + off;
         if (monkey) {
             heel.x += (rear ? 7 * liftC + 12 : -6 - 4 * liftC) * turn * mw;
@@ -757,9 +750,9 @@ void Solver::blendOverride(const Drawing& D, double w, bool climb) {
                 H = H + Point{12 * s, 4};
             }
         }
-        leg.root = mixPoint(leg.root, D.roots[i], w);
-        leg.heel = mixPoint(leg.heel, H, w);
-        leg.toe = mixPoint(leg.toe, D.paws[i], w);
+        leg.root = toward(leg.root, D.roots[i], w);
+        leg.heel = toward(leg.heel, H, w);
+        leg.toe = toward(leg.toe, D.paws[i], w);
         leg.width = mix(leg.width, leg.rear ? 12.4 : 10.8, w);
         leg.pad = mix(leg.pad, climb ? 0 : 1, w);
         leg.load = leg.load * (1 - w);
@@ -781,7 +774,7 @@ void Solver::whirlBody() {
     const double by = 1.6 * std::sin(4 * wh) - 2;
     W.face = W.face + Point{dx, dy};
     for (int j = 0; j < 8; ++j) {
-        const Point shift = mixPoint({dx, dy}, {bx, by}, ease(j / 6.0));
+        const Point shift = toward({dx, dy}, {bx, by}, ease(j / 6.0));
         W.left[j] = W.left[j] + shift;
         W.right[j] = W.right[j] + shift;
     }
@@ -813,9 +806,9 @@ void Solver::whirlBody() {
         const Point heel = root + (toe - root) * 0.53 + Point{3 * s * std::cos(wh) - 5 * sw, 2 * hop};
         W.roots[i] = root;
         W.paws[i] = toe;
-        leg.root = mixPoint(leg.root, root, ww);
-        leg.heel = mixPoint(leg.heel, heel, ww);
-        leg.toe = mixPoint(leg.toe, toe, ww);
+        leg.root = toward(leg.root, root, ww);
+        leg.heel = toward(leg.heel, heel, ww);
+        leg.toe = toward(leg.toe, toe, ww);
         leg.load = mix(leg.load, 1 - hop, ww);
         leg.width = mix(leg.width, 10 + 2.6 * c, ww);
         leg.pad = leg.pad * (1 - ww);

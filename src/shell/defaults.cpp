@@ -1,5 +1,7 @@
 #include "shell/defaults.h"
 
+#include "files/posix_files.h"
+
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -12,32 +14,6 @@
 namespace quillbox {
 
 namespace fs = std::filesystem;
-
-namespace {
-
-// Every missing folder of the path, each made private to the user.
-bool makeFolders(const fs::path& folder) {
-    if (folder.empty()) return false;
-    std::error_code error;
-    if (fs::is_directory(folder, error)) return true;
-    if (!makeFolders(folder.parent_path())) return false;
-    return ::mkdir(folder.c_str(), 0700) == 0 || errno == EEXIST;
-}
-
-bool writeAll(int fd, const std::string& text) {
-    const char* data = text.data();
-    std::size_t left = text.size();
-    while (left > 0) {
-        const ssize_t n = ::write(fd, data, left);
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) return false;
-        data += n;
-        left -= static_cast<std::size_t>(n);
-    }
-    return true;
-}
-
-}  // namespace
 
 namespace {
 
@@ -151,7 +127,7 @@ bool Defaults::store(const std::string& key, nlohmann::json value) {
 
 bool Defaults::write() {
     const fs::path folder = file_.parent_path();
-    if (!makeFolders(folder)) return false;
+    if (files::makePrivateFolders(folder) != 0) return false;
     if (keepAside_) {
         fs::path aside = file_;
         aside += ".unreadable";
@@ -163,7 +139,7 @@ bool Defaults::write() {
     if (fd < 0) return false;
     // Invalid UTF-8 in a stored string is replaced rather than failing the whole write.
     const std::string text = values_.dump(2, ' ', false, nlohmann::json::error_handler_t::replace) + "\n";
-    const bool ok = writeAll(fd, text) && ::fsync(fd) == 0;
+    const bool ok = files::writeAll(fd, text) == 0 && ::fsync(fd) == 0;
     if (::close(fd) != 0 || !ok || ::rename(temp.c_str(), file_.c_str()) != 0) {
         ::unlink(temp.c_str());
         return false;

@@ -5,16 +5,11 @@
 #include <cmath>
 #include <limits>
 
+#include "model/math.h"
 #include "navigation/window_edge.h"
 #include "updater/update_check.h"
 
 namespace quillbox {
-
-namespace {
-
-double distance(Point a, Point b) { return std::hypot(a.x - b.x, a.y - b.y); }
-
-}  // namespace
 
 std::optional<Desktop::Command> Desktop::commandFromRaw(int raw) {
     if (raw < 2 || raw > 6) return std::nullopt;

@@ -2,6 +2,7 @@
 // continue the call, clicks above its head make it swat or reach.
 #include <cmath>
 
+#include "model/math.h"
 #include "shell/desktop.h"
 
 namespace quillbox {
@@ -9,8 +10,6 @@ namespace quillbox {
 namespace {
 
 constexpr std::uint32_t modifierMask = 0x1E0000;
-
-double distance(Point a, Point b) { return std::hypot(a.x - b.x, a.y - b.y); }
 
 const Ledge* windowAt(const std::vector<Ledge>& windows, Point p) {
     for (const Ledge& w : windows)

@@ -4,15 +4,10 @@
 #include <cmath>
 
 #include "art/art.h"
+#include "model/math.h"
 #include "shell/desktop.h"
 
 namespace quillbox {
-
-namespace {
-
-double distance(Point a, Point b) { return std::hypot(a.x - b.x, a.y - b.y); }
-
-}  // namespace
 
 void PetView::clearTap() {
     tap.reset();
