@@ -124,3 +124,15 @@ TEST(ScreensE2E, AtXftDpi192EveryPlaceIsInPointsOfTwoPixels) {
     EXPECT_EQ((*click)["click"]["x"], 350.5);
     EXPECT_EQ((*click)["click"]["y"], 399.5);
 }
+
+TEST(ScreensE2E, WithoutResourcesTheXSettingsResolutionGivesTheScale) {
+    XSession x;
+    x.setScreenSize(2560, 1600);
+    ASSERT_TRUE(x.start());
+    x.ownXSettings({{"Gtk/CursorThemeSize", 48}, {"Xft/DPI", 192 * 1024}});
+    Probe probe;
+    ASSERT_TRUE(probe.start(x, {}));
+    auto screens = probe.ask("screens");
+    ASSERT_TRUE(screens);
+    EXPECT_EQ((*screens)["screens"][0]["frame"], rect(0, 0, 1280, 800));
+}
