@@ -1,6 +1,6 @@
 #include "shell/defaults.h"
 
-#include "files/posix_files.h"
+#include "model/posix_files.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>

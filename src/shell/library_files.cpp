@@ -1,6 +1,6 @@
 #include "shell/library_files.h"
 
-#include "files/posix_files.h"
+#include "model/posix_files.h"
 
 #include <fcntl.h>
 #include <stdio.h>

@@ -15,7 +15,7 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "files/posix_files.h"
+#include "model/posix_files.h"
 #include "shell/library_files.h"
 #include "shell/profile_migration.h"
 #include "shell/uuid.h"

@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "files/posix_files.h"
+#include "model/posix_files.h"
 #include "model/pet_skin.h"
 #include "shell/library_files.h"
 #include "shell/pet_library.h"

@@ -13,7 +13,7 @@
 #include <system_error>
 #include <vector>
 
-#include "files/posix_files.h"
+#include "model/posix_files.h"
 #include "updater/free_updater.h"
 #include "updater/unique_fd.h"
 

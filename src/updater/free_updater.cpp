@@ -11,7 +11,7 @@
 #include <memory>
 #include <system_error>
 
-#include "files/posix_files.h"
+#include "model/posix_files.h"
 #include "updater/archive_unpacker.h"
 #include "updater/base64.h"
 #include "updater/bundle.h"

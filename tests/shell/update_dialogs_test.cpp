@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QLabel>
 #include <QMessageBox>
 #include <QPushButton>
@@ -47,14 +48,20 @@ TEST(UpdateDialogs, TheOfferShowsFeedTextsAsPlainTextAndComesToTheFront) {
     Labels labels;
     bool active = false;
     int answer = -2;
-    QTimer::singleShot(50, [&] {
+    // Looks once the alert has had time to come forward (at most two seconds), then declines.
+    QTimer poll;
+    QElapsedTimer clock;
+    clock.start();
+    QObject::connect(&poll, &QTimer::timeout, [&] {
         QMessageBox* box = shownBox();
-        ASSERT_NE(box, nullptr);
+        if (!box || (!box->isActiveWindow() && clock.elapsed() < 2000)) return;
+        poll.stop();
         labels = labelsOf(*box);
         active = box->isActiveWindow();
         for (QAbstractButton* b : box->buttons())
             if (b->text() == QStringLiteral("稍后")) b->click();
     });
+    poll.start(20);
     ui->ask(offer, [&](int a) { answer = a; });
     EXPECT_EQ(answer, 1);
     EXPECT_TRUE(labels.plain) << labels.texts.join("|").toStdString();

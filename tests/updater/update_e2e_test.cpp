@@ -59,6 +59,7 @@ std::vector<pid_t> processesOf(const std::string& path, pid_t except) {
 class UpdateE2E : public ::testing::Test {
 protected:
     void SetUp() override {
+        if (geteuid() != 0) GTEST_SKIP() << "a private mount namespace and port 443 need root";
         // The build the old instance starts outlives it: it is handed to this process, which
         // can then end it and collect it.
         ASSERT_EQ(prctl(PR_SET_CHILD_SUBREAPER, 1), 0);

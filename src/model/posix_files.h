@@ -1,4 +1,4 @@
-// File steps shared by the settings store, the pet library and the updater, on plain paths
+// File steps that the settings store, the pet library and the updater share, on plain paths
 // and descriptors, reporting failures as errno values (0 for success).
 #pragma once
 

@@ -1,4 +1,4 @@
-#include "files/posix_files.h"
+#include "model/posix_files.h"
 
 #include <sys/stat.h>
 #include <unistd.h>
