@@ -197,6 +197,10 @@ std::string testNameOf(const std::string& windowManager) {
     return name;
 }
 
+void XSession::setScreenSize(int width, int height) {
+    screenSize_ = std::to_string(width) + "x" + std::to_string(height);
+}
+
 bool XSession::start(bool windowManager) { return start(windowManager ? windowManagers().front() : std::string()); }
 
 bool XSession::start(const std::string& windowManager) {
@@ -216,7 +220,7 @@ bool XSession::start(const std::string& windowManager) {
         const std::string socket = "/tmp/.X11-unix/X" + std::to_string(n);
         if (exists(lock) || exists(socket)) continue;
         const std::string display = ":" + std::to_string(n);
-        server_ = Process::spawn({"Xvfb", display, "-screen", "0", "1280x800x24", "-nolisten", "tcp", "-noreset"},
+        server_ = Process::spawn({"Xvfb", display, "-screen", "0", screenSize_ + "x24", "-nolisten", "tcp", "-noreset"},
                                  {"PATH=" + std::string(std::getenv("PATH") ? std::getenv("PATH") : "/usr/bin:/bin")},
                                  false);
         if (server_.pid() <= 0) return false;
@@ -446,6 +450,36 @@ xcb_window_t XSession::createWindow(Geometry g, bool overrideRedirect, std::uint
 void XSession::setCardinal(xcb_window_t w, const std::string& property, std::uint32_t value) {
     xcb_change_property(c_, XCB_PROP_MODE_REPLACE, w, atom(property), XCB_ATOM_CARDINAL, 32, 1, &value);
     free(xcb_get_input_focus_reply(c_, xcb_get_input_focus(c_), nullptr));
+}
+
+void XSession::setResources(const std::string& text) {
+    xcb_change_property(c_, XCB_PROP_MODE_REPLACE, root_, XCB_ATOM_RESOURCE_MANAGER, XCB_ATOM_STRING, 8,
+                        static_cast<std::uint32_t>(text.size()), text.data());
+    free(xcb_get_input_focus_reply(c_, xcb_get_input_focus(c_), nullptr));
+}
+
+void XSession::ownXSettings(const std::vector<std::pair<std::string, std::int32_t>>& integers) {
+    // Least significant byte first: the order byte, padding, the serial and the count,
+    // then each setting's type, name, last-change serial and value.
+    std::vector<std::uint8_t> blob = {0, 0, 0, 0};
+    const auto u32 = [&](std::uint32_t v) {
+        for (int i = 0; i < 4; ++i) blob.push_back(static_cast<std::uint8_t>(v >> (8 * i)));
+    };
+    u32(1);
+    u32(static_cast<std::uint32_t>(integers.size()));
+    for (const auto& [name, value] : integers) {
+        blob.insert(blob.end(), {0, 0, static_cast<std::uint8_t>(name.size()), static_cast<std::uint8_t>(name.size() >> 8)});
+        blob.insert(blob.end(), name.begin(), name.end());
+        blob.insert(blob.end(), (4 - name.size() % 4) % 4, 0);
+        u32(0);
+        u32(static_cast<std::uint32_t>(value));
+    }
+    const xcb_window_t owner = createWindow({0, 0, 1, 1}, true, 0, false);
+    const xcb_atom_t settings = atom("_XSETTINGS_SETTINGS");
+    xcb_change_property(c_, XCB_PROP_MODE_REPLACE, owner, settings, settings, 8, static_cast<std::uint32_t>(blob.size()),
+                        blob.data());
+    xcb_set_selection_owner(c_, owner, atom("_XSETTINGS_S0"), XCB_CURRENT_TIME);
+    sync();
 }
 
 std::optional<std::uint32_t> XSession::cardinal(xcb_window_t w, const std::string& property) {
