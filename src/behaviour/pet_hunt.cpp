@@ -2,7 +2,6 @@
 // catch test, clasp or search) and the crawl of a stalk.
 #include <algorithm>
 #include <cmath>
-#include <numbers>
 
 #include "behaviour/pet.h"
 #include "model/math.h"
@@ -71,7 +70,7 @@ void Pet::huntStep(double dt, Point mouse, bool interactive) {
     const double wind = h.quick ? clamp(next / 0.14) : clamp(4 * (next - 0.27));
     const double k = clamp((aimTime + 0.06 - next) / 0.18);
     p.windup = ease(wind) * ease(k);
-    p.wiggle = std::sin(4 * std::numbers::pi * g) * ease(g / 0.12) * ease((1 - g) / 0.12);
+    p.wiggle = std::sin(4 * pi * g) * ease(g / 0.12) * ease((1 - g) / 0.12);
     p.huntAir = 4 * a1 * (1 - a1);
     hunt = h;   // the paw point below includes this frame's rise
     {

@@ -4,7 +4,6 @@
 // can be done in time and that a planned excursion still fits the windows.
 #include <algorithm>
 #include <cmath>
-#include <numbers>
 
 #include "behaviour/pet.h"
 #include "behaviour/tolerances.h"
@@ -23,7 +22,7 @@ bool Pet::shortGrip(double distance) const {
     if (climb == 0) return true;
     double climbed = 0;
     for (int i = 1; i <= 210; ++i) {
-        climbed += climbPace(i / 60.0, climbed / 78 * 2 * std::numbers::pi, climb - climbed) / 60;
+        climbed += climbPace(i / 60.0, climbed / 78 * 2 * pi, climb - climbed) / 60;
         if (climbed >= climb) return true;
     }
     return false;

@@ -140,7 +140,7 @@ void Pet::board(const Ledge& ledge, double x) {
 void Pet::beginClimb(const Ledge& ledge, bool entry) {
     entering = entry;
     const auto target = climbTarget(ledge);
-    if (!target || std::hypot(target->x - center.x, target->y - center.y) <= 0.5) {
+    if (!target || distance(*target, center) <= 0.5) {
         settle();
         return;
     }

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <string>
 
 namespace quillbox::testing {
 
@@ -22,6 +23,7 @@ struct CellReport {
     int edgeBeyond = 0;   // edge pixels beyond edgeLimit
     int edges = 0;        // edge pixels of the reference
     int maskMoved = 0;    // mask changes away from the reference mask's boundary
+    std::string first;    // where the first pixel off away from edges lies
     [[nodiscard]] bool ok() const {
         return flatBeyond == 0 && maskMoved == 0 && edgeBeyond <= edgeAllowance + edgeShare * edges;
     }
@@ -46,7 +48,10 @@ inline CellReport compareCell(const QImage& ref, const QImage& now, int x0, int 
             int d = 0;
             for (int c = 0; c < 4; ++c) d = std::max(d, std::abs(channel(ref, x, y, c) - channel(now, x, y, c)));
             r.edges += edge;
-            if (!edge && d > flatLimit) ++r.flatBeyond;
+            if (!edge && d > flatLimit + range && r.flatBeyond++ == 0)
+                r.first = " (first at " + std::to_string(x - x0) + "," + std::to_string(y) + ": alpha " +
+                          std::to_string(channel(ref, x, y, 3)) + " now " + std::to_string(channel(now, x, y, 3)) +
+                          ", off by " + std::to_string(d) + " where the span is " + std::to_string(range) + ")";
             if (edge && d > edgeLimit) ++r.edgeBeyond;
             const bool moved = (channel(ref, x, y, 3) > 60) != (channel(now, x, y, 3) > 60);
             if (moved && !(maskIn && maskOut)) ++r.maskMoved;

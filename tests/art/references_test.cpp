@@ -2,7 +2,9 @@
 // by art_write_references). Antialiased edges may move a little; shapes, colours, markings and
 // accessories may not. Per 160 x 160 cell, with an edge pixel being one whose 3 x 3
 // neighbourhood in the reference spans more than 48 in some channel:
-//   - away from edges every channel (premultiplied) is within 16 of the reference;
+//   - away from edges every channel (premultiplied) is within 16 of the reference, plus the
+//     neighbourhood's own span (a faint edge, such as a line drawn at low alpha, that moves by
+//     a pixel changes its pixels by no more than its contrast);
 //   - on edges it is within 64, except on at most 4 pixels plus 0.5% of the cell's edge pixels
 //     (an edge moved by a quarter of a pixel changes its pixels by about 64);
 //   - the hit-test masks (alpha above 60) differ only on pixels next to the reference mask's
@@ -12,6 +14,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <string>
 
 #include "art/food_toy_reference_table.h"
 #include "art/reference_compare.h"
@@ -35,7 +38,7 @@ TEST(References, PetsLookAsTheReferencesShow) {
         for (std::size_t i = 0; i < poses.size(); ++i) {
             const ref::CellReport r = ref::compareCell(ref, now, static_cast<int>(i) * ref::referenceCell, ref::referenceCell, diff);
             EXPECT_TRUE(r.ok()) << pet.name << " " << poses[i].name << ": " << r.flatBeyond
-                                << " pixels off away from edges, " << r.edgeBeyond << " of " << r.edges
+                                << " pixels off away from edges" << r.first << ", " << r.edgeBeyond << " of " << r.edges
                                 << " edge pixels off, " << r.maskMoved << " mask pixels moved";
             failed = failed || !r.ok();
         }
@@ -60,7 +63,7 @@ TEST(References, FoodAndToysLookAsTheReferenceShows) {
     for (std::size_t i = 0; i < pictures.size(); ++i) {
         const ref::CellReport r =
             ref::compareCell(ref, now, static_cast<int>(i) * ref::foodToyCell, ref::foodToyCell, diff);
-        EXPECT_TRUE(r.ok()) << pictures[i].name << ": " << r.flatBeyond << " pixels off away from edges, "
+        EXPECT_TRUE(r.ok()) << pictures[i].name << ": " << r.flatBeyond << " pixels off away from edges" << r.first << ", "
                             << r.edgeBeyond << " of " << r.edges << " edge pixels off, " << r.maskMoved
                             << " mask pixels moved";
         failed = failed || !r.ok();
