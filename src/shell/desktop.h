@@ -21,6 +21,7 @@
 #include "navigation/ledge.h"
 #include "platform/desktop_services.h"
 #include "play/prop.h"
+#include "play/served_food_art.h"
 #include "play/toy_layer_art.h"
 #include "play/toy_play.h"
 #include "rig/pose.h"
@@ -113,6 +114,8 @@ public:
     void selectProp(Prop prop);
     void stepProps(double dt, std::optional<Point> mouse);
     void renderProps();
+    // The served food in the bowl panel, or the panel hidden when no food is out.
+    void renderBowl();
     void cancelProps();
     void pauseTyping();
     [[nodiscard]] bool gesturesActive() const;
@@ -149,6 +152,7 @@ public:
     PetView sprite;
     std::unique_ptr<Raster> raster;
     std::unique_ptr<Raster> foodArt;
+    ServedFoodPicture bowlPicture;  // what foodArt holds
     double paletteDeadline = 0;
     std::optional<ToyPlay> toy;
     std::optional<Prop> pendingProp;

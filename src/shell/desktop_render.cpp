@@ -63,22 +63,7 @@ void Desktop::render() {
     panel.setImage(raster->g.image());
 
     // 9. The bowl.
-    Surface& bowl = host_.bowlPanel();
-    const auto food = book().food;
-    if (const auto m = mealCenter(*pet, food)) {
-        const double side = 64 * s;
-        const Rect bowlFrame(std::round(m->x - side / 2), std::round(m->y - side / 2), side, side);
-        if (bowl.frame() != bowlFrame) bowl.setFrame(bowlFrame);
-        foodArt->clear();
-        {
-            const Art art(foodArt->g, PetKind::blackCat, skin());
-            serve(art, food, *pet);
-        }
-        bowl.setImage(foodArt->g.image());
-        if (!bowl.visible()) bowl.orderFront();
-    } else if (bowl.visible()) {
-        bowl.orderOut();
-    }
+    renderBowl();
 
     // 10-13.
     renderProps();
