@@ -167,31 +167,6 @@ void Art::rolling(Roll roll, double angle) const {
 void Art::yarn(double angle) const { rolling(Roll::yarn, angle); }
 
 void Art::yarnBall(double angle) const {
-    // The ball's lines turn with it but never change: their outlines are made once and filled,
-    // which paints what stroking them paints at a fraction of the cost. Strands of one colour
-    // and width share one outline.
-    struct Lines {
-        Path wound, band, over, glint, twist, rim;
-    };
-    static const Lines lines = [] {
-        Lines l;
-        Path wound;
-        for (const Line& strand : {Line(-18, 6).q(-10, -13, 9, -16), Line(-17, -2).q(-12, -13, -1, -18),
-                                   Line(-10, -3).q(-14, 9, -6, 18), Line(-4, -8).q(-5, 7, 3, 18),
-                                   Line(3, -13).q(14, 5, 9, 16)})
-            wound.addPath(strand.path);
-        l.wound = wound.stroked(2);
-        l.band = Line(-18, 6).q(-9, 6, 2, -7).q(8, -14, 11, -14).q(16, -10, 18, -4).q(8, 10, -12, 14).q(-17, 9, -18, 6).z().path;
-        Path over;
-        for (const Line& strand :
-             {Line(-18, 6).q(-9, 6, 2, -7).q(8, -14, 11, -14), Line(-16, 10).q(0, 7, 15, -11), Line(-12, 14).q(8, 10, 18, -4)})
-            over.addPath(strand.path);
-        l.over = over.stroked(2);
-        l.glint = Line(-13, -7).q(-10, -12, -5, -14).path.stroked(2.4);
-        l.twist = Line(0, -1).l(4, -5).path.stroked(2);
-        l.rim = Path::ellipse(Rect(-19.55, -19.55, 39.1, 39.1)).stroked(2.9);
-        return l;
-    }();
     const double w = 2.4 * std::sin(angle);
     const Line strand = Line(10, 14).c(12, 21, 27, 22, 27, 14 + w).c(27, 7 + w, 18, 9 + w, 20, 15).q(22, 20, 29.7, 19);
     stroke(strand, ink, 4.6);
@@ -200,76 +175,53 @@ void Art::yarnBall(double angle) const {
         oval(0, 0, 21, 21, ink);
         oval(0, 0, 18.1, 18.1, kYarnLight);
         oval(-1.9, -2.1, 15.5, 15.5, kYarnMiddle);
-        fill(lines.wound, kYarnDark);
-        fill(lines.band, kYarnMiddle);
-        fill(lines.over, kYarnDark);
-        fill(lines.glint, 0xFFBBAA);
-        fill(lines.twist, 0xFFC0A8);
-        fill(lines.rim, ink);
+        stroke(Line(-18, 6).q(-10, -13, 9, -16), kYarnDark, 2);
+        stroke(Line(-17, -2).q(-12, -13, -1, -18), kYarnDark, 2);
+        stroke(Line(-10, -3).q(-14, 9, -6, 18), kYarnDark, 2);
+        stroke(Line(-4, -8).q(-5, 7, 3, 18), kYarnDark, 2);
+        stroke(Line(3, -13).q(14, 5, 9, 16), kYarnDark, 2);
+        fill(Line(-18, 6).q(-9, 6, 2, -7).q(8, -14, 11, -14).q(16, -10, 18, -4).q(8, 10, -12, 14).q(-17, 9, -18, 6).z(),
+             kYarnMiddle);
+        stroke(Line(-18, 6).q(-9, 6, 2, -7).q(8, -14, 11, -14), kYarnDark, 2);
+        stroke(Line(-16, 10).q(0, 7, 15, -11), kYarnDark, 2);
+        stroke(Line(-12, 14).q(8, 10, 18, -4), kYarnDark, 2);
+        stroke(Line(-13, -7).q(-10, -12, -5, -14), 0xFFBBAA, 2.4);
+        stroke(Line(0, -1).l(4, -5), 0xFFC0A8, 2);
+        g.setStrokeColor(color(ink));
+        g.setLineWidth(2.9);
+        g.strokePath(Path::ellipse(Rect(-19.55, -19.55, 39.1, 39.1)));
     });
 }
 
 void Art::ballToy() const {
-    struct Lines {
-        Path clip, band, edges;
-    };
-    static const Lines lines = [] {
-        Lines l;
-        l.clip = Path::ellipse(Rect(-18, -18, 36, 36));
-        l.band = Line(-12, -14).c(1, -13, 12, -3, 13, 14).l(14, 20).l(1, 19).c(2, 6, -8, -4, -18, -4).l(-19, -15).z().path;
-        Path edges = Line(-13, -14).c(1, -13, 12, -3, 13, 14).path;
-        edges.addPath(Line(-18, -4).c(-8, -4, 2, 6, 1, 19).path);
-        l.edges = edges.stroked(2.7);
-        return l;
-    }();
     oval(0, 0, 21, 21, ink);
     oval(0, 0, 17.9, 17.9, 0x5070EC);
     oval(-1.5, -2.2, 15.3, 15.3, 0x57ACFF);
-    g.clip(lines.clip);
-    fill(lines.band, 0xFFD339);
-    fill(lines.edges, 0xFFF6D9);
+    g.clip(Path::ellipse(Rect(-18, -18, 36, 36)));
+    fill(Line(-12, -14).c(1, -13, 12, -3, 13, 14).l(14, 20).l(1, 19).c(2, 6, -8, -4, -18, -4).l(-19, -15).z(), 0xFFD339);
+    stroke(Line(-13, -14).c(1, -13, 12, -3, 13, 14), 0xFFF6D9, 2.7);
+    stroke(Line(-18, -4).c(-8, -4, 2, 6, 1, 19), 0xFFF6D9, 2.7);
     oval(-10, 2, 3, 3.4, 0xFBFFFC);
 }
 
 void Art::chestnut() const {
-    struct Lines {
-        Path nut, base, highlight, outline;
-    };
-    static const Lines lines = [] {
-        Lines l;
-        l.nut = Line(2, -19).c(7, -13, 19, -10, 19, 3).c(19, 24, -19, 24, -19, 3).c(-19, -9, -5, -12, -2, -19).q(0, -21, 2, -19).z().path;
-        l.base = Line(-18, 8).q(-1, -2, 18, 8).c(14, 23, -14, 23, -18, 8).z().path;
-        l.highlight = Line(-11, -2).q(-9, -6, -5, -7).path.stroked(3.5);
-        l.outline = l.nut.stroked(3.5);
-        return l;
-    }();
-    fill(lines.nut, 0x9E4024);
+    const Line nut = Line(2, -19).c(7, -13, 19, -10, 19, 3).c(19, 24, -19, 24, -19, 3).c(-19, -9, -5, -12, -2, -19).q(0, -21, 2, -19).z();
+    fill(nut, 0x9E4024);
     oval(-3, -1, 13, 10, 0xCE5E2A);
-    fill(lines.base, 0xFFC77C);
+    fill(Line(-18, 8).q(-1, -2, 18, 8).c(14, 23, -14, 23, -18, 8).z(), 0xFFC77C);
     for (const Point speck : {Point{-8, 8.32}, Point{0, 10}, Point{8, 8.32}}) oval(speck.x, speck.y, 1.2, 1.9, 0xD78A4D);
-    fill(lines.highlight, 0xFFD5A6);
-    fill(lines.outline, ink);
+    stroke(Line(-11, -2).q(-9, -6, -5, -7), 0xFFD5A6, 3.5);
+    stroke(nut, ink, 3.5);
 }
 
 void Art::leaf(double phase) const {
-    struct Lines {
-        Path blade, half, outline, stalk, veins;
-    };
-    static const Lines lines = [] {
-        Lines l;
-        l.blade = Line(-11, 11).c(-18, -8, -2, -18, 17, -16).c(19, 4, 8, 18, -11, 11).z().path;
-        l.half = Line(-11, 11).q(8, -1, 17, -16).c(19, 4, 8, 18, -11, 11).z().path;
-        l.outline = l.blade.stroked(3.5);
-        l.stalk = Line(-18, 18).q(-6, 8, 8, -7).path.stroked(2.9);
-        l.veins = Line(-3, -7).l(-3, 4).l(7, 4).path.stroked(2.4);
-        return l;
-    }();
     local(32, 32, phase, 1, 0.9 + 0.1 * std::cos(2 * phase), [&] {
-        fill(lines.blade, 0x9CE655);
-        fill(lines.half, 0x41B87A);
-        fill(lines.outline, ink);
-        fill(lines.stalk, 0x1B4535);
-        fill(lines.veins, 0x1B4535);
+        const Line blade = Line(-11, 11).c(-18, -8, -2, -18, 17, -16).c(19, 4, 8, 18, -11, 11).z();
+        fill(blade, 0x9CE655);
+        fill(Line(-11, 11).q(8, -1, 17, -16).c(19, 4, 8, 18, -11, 11).z(), 0x41B87A);
+        stroke(blade, ink, 3.5);
+        stroke(Line(-18, 18).q(-6, 8, 8, -7), 0x1B4535, 2.9);
+        stroke(Line(-3, -7).l(-3, 4).l(7, 4), 0x1B4535, 2.4);
     });
 }
 
@@ -283,34 +235,24 @@ const std::vector<GradientStop>& Art::soap() {
 }
 
 void Art::bubble(double phase) const {
-    struct Lines {
-        Path rim, cool, green, gold, pink, shine, sparkle;
-    };
-    static const Lines lines = [] {
-        Lines l;
-        l.rim = Path::ellipse(Rect(-22.5, -22.5, 45, 45)).stroked(3);
-        l.cool = Line(-19, -6).q(0, -31, 18, -8).path.stroked(3.2);
-        l.green = Line(-18, 8).q(-14, 18, 1, 19).path.stroked(3.8);
-        l.gold = Line(1, 19).q(10, 19, 15, 12).path.stroked(3.8);
-        l.pink = Line(15, 12).q(21, 4, 19, -3).path.stroked(3.8);
-        l.shine = Line(-12, -8).q(-10, -13, -5, -14).path.stroked(5.5);
-        l.sparkle = Line(0, -7).q(0, -1, 6, 0).q(0, 0, 0, 7).q(0, 1, -6, 0).q(0, -1, 0, -7).z().path;
-        return l;
-    }();
     local(32, 32, 0, 1, 1, [&] {
-        fill(lines.rim, 0x254061);
+        g.setLineWidth(3);
+        g.setStrokeColor(color(0x254061));
+        g.strokePath(Path::ellipse(Rect(-22.5, -22.5, 45, 45)));
         g.fillRadialGradient({0, 0}, 21.2, soap());
         local(0, 0, 0.18 * std::sin(2.2 * phase), 1, 1, [&] {
-            fill(lines.cool, 0xD4FBFF);
-            fill(lines.green, 0x7FF6E9);
-            fill(lines.gold, 0xFFDE85);
-            fill(lines.pink, 0xFF9ECA);
-            fill(lines.shine, 0xFFFFFF);
+            stroke(Line(-19, -6).q(0, -31, 18, -8), 0xD4FBFF, 3.2);
+            stroke(Line(-18, 8).q(-14, 18, 1, 19), 0x7FF6E9, 3.8);
+            stroke(Line(1, 19).q(10, 19, 15, 12), 0xFFDE85, 3.8);
+            stroke(Line(15, 12).q(21, 4, 19, -3), 0xFF9ECA, 3.8);
+            stroke(Line(-12, -8).q(-10, -13, -5, -14), 0xFFFFFF, 5.5);
             oval(-14, 0, 2, 2, 0xFFFFFF);
             oval(8, 12, 2.4, 1.8, 0xFFFFFF);
         });
         const double k = 0.93 + 0.19 * std::sin(3.7 * phase);
-        local(10, -10, 0, k, k, [&] { fill(lines.sparkle, 0xFFFFFF); });
+        local(10, -10, 0, k, k, [&] {
+            fill(Line(0, -7).q(0, -1, 6, 0).q(0, 0, 0, 7).q(0, 1, -6, 0).q(0, -1, 0, -7).z(), 0xFFFFFF);
+        });
     });
 }
 
