@@ -9,6 +9,7 @@
 #include "art/art.h"
 #include "art/raster.h"
 #include "play/play_fixture.h"  // tests/ is on the include path
+#include "play/served_food_art.h"
 #include "play/toy_layer_art.h"
 #include "play/toy_play.h"
 
@@ -127,6 +128,43 @@ void BM_ToyPanelFrame(benchmark::State& state) {
     state.SetLabel(kNames[state.range(0)]);
 }
 BENCHMARK(BM_ToyPanelFrame)->DenseRange(0, 2)->UseRealTime()->MeasureProcessCPUTime();
+
+// The bowl panel's bitmap through a whole meal of fish on an ordinary screen (64 x 64 at one
+// pixel a point): drawn anew every frame (0), and kept while the serving looks the same (1).
+// "drawn" is the share of frames drawn.
+void BM_BowlFrame(benchmark::State& state) {
+    static const std::vector<Pet> meal = [] {
+        std::vector<Pet> pets;
+        Pet pet = testing::stagePet(400);
+        pet.feed();
+        while (pet.food && pets.size() < 1200) {
+            pet.tick(testing::kFrame, Point{0, 0}, false);
+            pets.push_back(pet);
+        }
+        return pets;
+    }();
+    const bool kept = state.range(0) == 1;
+    Raster raster(64, 64, 1);
+    ServedFoodPicture picture;
+    std::size_t i = 0;
+    double drawn = 0;
+    double frames = 0;
+    for (auto _ : state) {
+        if (kept) {
+            if (i == 0) picture.forget();
+            drawn += picture.paint(raster, PetSkin::Playbook::Food::fish, nullptr, meal[i]);
+        } else {
+            raster.clear();
+            serve(Art(raster.g), PetSkin::Playbook::Food::fish, meal[i]);
+            drawn += 1;
+        }
+        frames += 1;
+        benchmark::DoNotOptimize(raster.g.pixels());
+        i = (i + 1) % meal.size();
+    }
+    state.counters["drawn"] = drawn / frames;
+}
+BENCHMARK(BM_BowlFrame)->DenseRange(0, 1)->UseRealTime()->MeasureProcessCPUTime();
 
 }  // namespace
 
