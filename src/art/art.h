@@ -109,8 +109,9 @@ public:
     void drawSleepSymbols(const Pose& pose) const;
     // The union of the torso and the limbs.
     [[nodiscard]] static Path unite(const Path& torso, const std::vector<Path>& limbs);
-    // Resampled at 1 point and smoothed below the shoulders: the soft body outline.
-    [[nodiscard]] Path softOutline(const Path& united, double strength) const;
+    // Resampled at 1 point and smoothed below the shoulders: the soft body outline. With a
+    // tolerance, points within it of the chord that replaces them are dropped.
+    [[nodiscard]] Path softOutline(const Path& united, double strength, double tolerance = 0) const;
 
     // ---- Body profile (profile.cpp)
 

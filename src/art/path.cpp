@@ -14,6 +14,7 @@
 namespace quillbox {
 
 using qt::fromQ;
+using qt::addClosedPolygon;
 using qt::toQ;
 using qt::winding;
 
@@ -115,6 +116,11 @@ void Path::moveTo(Point p) {
     wind();
 }
 
+void Path::addPolygon(const std::vector<Point>& points) {
+    addClosedPolygon(m_path, points.data(), points.size());
+    if (m_path.elementCount() > 0) wind();
+}
+
 // On an empty path Qt would start a segment at (0, 0); here it starts the path instead.
 void Path::lineTo(Point p) {
     if (m_path.elementCount() == 0) {
@@ -206,12 +212,13 @@ QPainterPath fromClipper(const ClipperLib::Paths& polygons) {
     int count = 0;
     for (const ClipperLib::Path& polygon : polygons) count += static_cast<int>(polygon.size()) + 1;
     out.reserve(count);
+    std::vector<Point> points;
     for (const ClipperLib::Path& polygon : polygons) {
         if (polygon.size() < 3) continue;
-        out.moveTo(static_cast<double>(polygon[0].X) / clipperUnit, static_cast<double>(polygon[0].Y) / clipperUnit);
-        for (std::size_t i = 1; i < polygon.size(); ++i)
-            out.lineTo(static_cast<double>(polygon[i].X) / clipperUnit, static_cast<double>(polygon[i].Y) / clipperUnit);
-        out.closeSubpath();
+        points.resize(polygon.size());
+        for (std::size_t i = 0; i < polygon.size(); ++i)
+            points[i] = {static_cast<double>(polygon[i].X) / clipperUnit, static_cast<double>(polygon[i].Y) / clipperUnit};
+        addClosedPolygon(out, points.data(), points.size());
     }
     return out;
 }
@@ -256,9 +263,7 @@ Path Path::cutTo(const Rect& r, double tolerance) const {
         cut([&](Point p) { return p.y >= s.minY(); }, [&](Point p, Point q) { return atY(p, q, s.minY()); });
         cut([&](Point p) { return p.y <= s.maxY(); }, [&](Point p, Point q) { return atY(p, q, s.maxY()); });
         if (a.size() < 3) continue;
-        out.moveTo(toQ(a[0]));
-        for (std::size_t k = 1; k < a.size(); ++k) out.lineTo(toQ(a[k]));
-        out.closeSubpath();
+        addClosedPolygon(out, a.data(), a.size());
     }
     return fromQt(std::move(out));
 }
@@ -289,10 +294,7 @@ void addArc(std::vector<Point>& out, Point c, double r, double a0, double delta,
 }
 
 void addLoop(QPainterPath& path, const std::vector<Point>& loop) {
-    if (loop.empty()) return;
-    path.moveTo(toQ(loop[0]));
-    for (std::size_t i = 1; i < loop.size(); ++i) path.lineTo(toQ(loop[i]));
-    path.closeSubpath();
+    addClosedPolygon(path, loop.data(), loop.size());
 }
 
 std::vector<Point> disc(Point c, double r, double sign, double tolerance) {
@@ -316,10 +318,7 @@ Path Path::dilated(double r, double tolerance) const {
     QPainterPath polygons;  // the flattened region, to tell each contour's filled side
     polygons.setFillRule(Qt::WindingFill);
     for (const Contour& c : contours) {
-        if (c.points.empty()) continue;
-        polygons.moveTo(toQ(c.points[0]));
-        for (std::size_t i = 1; i < c.points.size(); ++i) polygons.lineTo(toQ(c.points[i]));
-        polygons.closeSubpath();
+        addClosedPolygon(polygons, c.points.data(), c.points.size());
     }
     for (const Contour& c : contours) {
         std::vector<Point> p;

@@ -31,6 +31,8 @@ public:
     void quadTo(Point control, Point end);
     void cubicTo(Point c1, Point c2, Point end);
     void close();
+    // A closed polygon through the points, as a move, lines and a close would add it.
+    void addPolygon(const std::vector<Point>& points);
     void addPath(const Path& other);
 
     [[nodiscard]] bool isEmpty() const { return m_path.isEmpty(); }

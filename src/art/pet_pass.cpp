@@ -115,24 +115,9 @@ void decimateClosed(std::vector<Point>& pts, double tolerance) {
     pts.resize(out);
 }
 
-// The closed polygons of a path of straight lines, each decimated.
-Path decimated(const Path& polygons, double tolerance) {
-    Path out;
-    for (Contour& c : polygons.flattened(1)) {
-        std::vector<Point>& pts = c.points;
-        if (pts.size() > 1 && pts.front() == pts.back()) pts.pop_back();
-        if (pts.empty()) continue;
-        decimateClosed(pts, tolerance);
-        out.moveTo(pts[0]);
-        for (std::size_t i = 1; i < pts.size(); ++i) out.lineTo(pts[i]);
-        out.close();
-    }
-    return out;
-}
-
 }  // namespace
 
-Path Art::softOutline(const Path& united, double strength) const {
+Path Art::softOutline(const Path& united, double strength, double tolerance) const {
     const bool monkey = skin && skin->species == PetSkin::Species::monkey;
     Path out;
     auto finish = [&](std::vector<Point>& s) {
@@ -176,9 +161,16 @@ Path Art::softOutline(const Path& united, double strength) const {
                 for (Point& p : smooth) p = centre + (p - centre) * c;
             }
         }
-        out.moveTo(smooth[0]);
-        for (std::size_t i = 1; i < smooth.size(); ++i) out.lineTo(smooth[i]);
-        out.close();
+        if (tolerance > 0) {
+            // Repeated points and a closing point are dropped before the chords are chosen.
+            std::size_t m = 1;
+            for (std::size_t i = 1; i < smooth.size(); ++i)
+                if (!(smooth[i] == smooth[m - 1])) smooth[m++] = smooth[i];
+            smooth.resize(m);
+            if (smooth.size() > 1 && smooth.front() == smooth.back()) smooth.pop_back();
+            decimateClosed(smooth, tolerance);
+        }
+        out.addPolygon(smooth);
         s.clear();
     };
 
@@ -273,7 +265,7 @@ void Art::drawPet(const Pose& pose, bool sleepSymbols) const {
             if (!u.isEmpty() && ub.insetBy(-0.5, -0.5).contains(tb)) {
                 // Sampled every point, the outline carries several times the vertices the
                 // bitmap can show; those within a twentieth of a pixel of a chord go.
-                layers.push_back(decimated(softOutline(u, ease(w)), pixels(flatness)));
+                layers.push_back(softOutline(u, ease(w), pixels(flatness)));
             }
         }
         if (layers.empty()) {
