@@ -116,6 +116,22 @@ void Path::moveTo(Point p) {
     wind();
 }
 
+bool Path::isClosed() const {
+    const int n = m_path.elementCount();
+    if (n == 0) return false;
+    QPointF start, last;
+    for (int i = 0; i < n; ++i) {
+        const QPainterPath::Element e = m_path.elementAt(i);
+        if (e.type == QPainterPath::MoveToElement) {
+            if (i > 0 && last != start) return false;
+            start = last = QPointF(e);
+        } else {
+            last = QPointF(e);
+        }
+    }
+    return last == start;
+}
+
 void Path::addPolygon(const std::vector<Point>& points) {
     addClosedPolygon(m_path, points.data(), points.size());
     if (m_path.elementCount() > 0) wind();
