@@ -323,13 +323,16 @@ std::vector<Point> disc(Point c, double r, double sign, double tolerance) {
 }  // namespace
 
 // Each contour is offset outward by r (round at convex corners, mitred at concave ones) and
-// added to the path in the contour's own direction: inside the original the winding doubles,
-// the band gets the contour's winding, and a hole shrinks by r (or vanishes when its offset
-// turns inside out). A concave corner too sharp for its short sides to carry the mitre passes
-// through the corner point and adds a disc there instead.
+// added in the contour's own direction: an outline's offset encloses the outline, and a hole
+// shrinks by r (or vanishes when its offset turns inside out and winds like an outline). The
+// original contours are left out: inside the outlines they would only add winding, inside the
+// holes outline and hole cancel, so they paint no pixel the offsets do not and would cost the
+// rasteriser another pass over every curve. A concave corner too sharp for its short sides
+// to carry the mitre passes through the corner point and adds a disc there instead.
 Path Path::dilated(double r, double tolerance) const {
     if (!(r > 0) || m_path.isEmpty()) return *this;
-    QPainterPath out = m_path;
+    QPainterPath out;
+    out.setFillRule(Qt::WindingFill);
     const std::vector<Contour> contours = flattened(tolerance);
     QPainterPath polygons;  // the flattened region, to tell each contour's filled side
     polygons.setFillRule(Qt::WindingFill);
