@@ -182,14 +182,13 @@ Path Art::softOutline(const Path& united, double strength, double tolerance) con
     return out;
 }
 
-// One union of torso and limbs together, each wound one way, flattened as finely as the soft
-// outline is.
-Path Art::unite(const Path& torso, const std::vector<Path>& limbs) {
+// One union of torso and limbs together, each wound one way.
+Path Art::unite(const Path& torso, const std::vector<Path>& limbs, double tolerance) {
     std::vector<Path> all;
     all.reserve(limbs.size() + 1);
     all.push_back(torso);
     all.insert(all.end(), limbs.begin(), limbs.end());
-    return Path::unionOf(all, softThreshold);
+    return Path::unionOf(all, tolerance);
 }
 
 std::vector<Leg> Art::adjustedPaws(const Rig& rig) { return quillbox::adjustedPaws(rig); }
@@ -259,7 +258,10 @@ void Art::drawPet(const Pose& pose, bool sleepSymbols) const {
         std::vector<Path> layers;
         const double w = softness(p);
         if (w > 0.01) {
-            const Path u = unite(torso, limbs);
+            // The union's chords stray up to 0.15 pixel from the curves, less than resampling
+            // at one point and smoothing move the outline anyway; finer chords only multiply
+            // the vertices the union has to sort.
+            const Path u = unite(torso, limbs, pixels(0.15));
             const Rect tb = torso.bounds(), ub = u.bounds();
             // A failed union would lose the pet; the plain layers only show a seam.
             if (!u.isEmpty() && ub.insetBy(-0.5, -0.5).contains(tb)) {
