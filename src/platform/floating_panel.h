@@ -47,17 +47,27 @@ protected:
     void resizeEvent(QResizeEvent* event) override;
 
 private:
+    void scan();
     void updateShapes();
 
     Kind kind_;
     QImage image_;
     Input input_ = Input::none;
     bool compositing_ = false;
+    // The image's opaque rectangles and the box of its painted pixels, in panel pixels,
+    // and the buffers their scan reuses.
     std::vector<PixelRect> opaque_;
+    QRect painted_;
     bool opaqueValid_ = false;
+    std::vector<std::pair<int, int>> runs_;
+    std::vector<std::uint32_t> sampled_;
+    std::vector<PixelRect> inputRects_;
     // What the server has now, so that unchanged shapes are not sent again.
-    std::optional<std::optional<std::vector<PixelRect>>> sentBounding_;
-    std::optional<std::vector<PixelRect>> sentInput_;
+    enum class Bounding { unknown, none, rects };
+    Bounding bounding_ = Bounding::unknown;
+    std::vector<PixelRect> sentBounding_;
+    bool inputSent_ = false;
+    std::vector<PixelRect> sentInput_;
 };
 
 }  // namespace quillbox::platform
