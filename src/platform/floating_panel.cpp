@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 #include "platform/window_shape.h"
 
@@ -34,16 +35,50 @@ void FloatingPanel::setFrame(const Rect& frame, const ScreenMapping& mapping) {
     if (geometry() != wanted) setGeometry(wanted);
 }
 
-void FloatingPanel::setImage(QImage image) {
-    const bool sameSize = !image_.isNull() && !image.isNull() && image.size() == image_.size();
-    image_ = std::move(image);
+namespace {
+
+bool argb(const QImage& image) {
+    return image.format() == QImage::Format_ARGB32_Premultiplied || image.format() == QImage::Format_ARGB32;
+}
+
+PixelRect boxOf(const QImage& image) {
+    return paintedBox(reinterpret_cast<const std::uint32_t*>(image.constBits()), image.width(), image.height(),
+                      static_cast<int>(image.bytesPerLine() / 4));
+}
+
+QRect qRect(const PixelRect& r) { return {r.x, r.y, r.width, r.height}; }
+
+}  // namespace
+
+void FloatingPanel::setImage(const QImage& image) {
+    // The panel keeps a copy of its own: the caller goes on painting into its picture. A
+    // picture of the same size and kind is copied into it where it was painted before or
+    // is painted now, everything else being transparent in both.
+    const bool reuse = !image_.isNull() && image.size() == image_.size() && image.format() == image_.format() &&
+                       argb(image) && image_.isDetached();
+    const QRect before = qRect(imageBox_);
+    const QRect panelBefore = painted_;
+    if (reuse) {
+        imageBox_ = boxOf(image);
+        const QRect copy = before.united(qRect(imageBox_));
+        if (!copy.isEmpty()) {
+            const auto bytes = static_cast<std::size_t>(copy.width()) * 4;
+            for (int y = copy.top(); y <= copy.bottom(); ++y)
+                std::memcpy(image_.scanLine(y) + copy.left() * 4, image.constScanLine(y) + copy.left() * 4, bytes);
+        }
+    } else if (image.isNull()) {
+        image_ = QImage();
+        imageBox_ = {};
+    } else {
+        image_ = argb(image) ? image.copy() : image.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+        imageBox_ = boxOf(image_);
+    }
     opaqueValid_ = false;
-    const QRect before = painted_;
     scan();
     updateShapes();
     // Only the part that was painted before or is painted now goes to the server again.
-    if (sameSize) {
-        const QRect dirty = before.united(painted_);
+    if (reuse) {
+        const QRect dirty = panelBefore.united(painted_);
         if (!dirty.isEmpty()) update(dirty);
     } else {
         update();
@@ -95,13 +130,10 @@ void FloatingPanel::scan() {
     opaque_.clear();
     painted_ = QRect();
     const QSize size = this->size();
-    if (image_.isNull() || size.isEmpty()) return;
-    if (image_.format() != QImage::Format_ARGB32_Premultiplied && image_.format() != QImage::Format_ARGB32)
-        image_ = image_.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    const PixelRect box = imageBox_;
+    if (image_.isNull() || size.isEmpty() || box.width <= 0) return;
     const auto* bits = reinterpret_cast<const std::uint32_t*>(image_.constBits());
     const int stride = static_cast<int>(image_.bytesPerLine() / 4);
-    const PixelRect box = paintedBox(bits, image_.width(), image_.height(), stride);
-    if (box.width <= 0) return;
     if (image_.size() == size) {
         painted_ = QRect(box.x, box.y, box.width, box.height);
         opaqueRectsInto(bits, stride, box, kOpaqueAlpha, opaque_, runs_);

@@ -31,8 +31,9 @@ public:
 
     // The frame in global points, on whole pixels (other values are rounded).
     void setFrame(const Rect& frame, const ScreenMapping& mapping);
-    // The contents, drawn over the whole panel (any size; it is scaled to the panel).
-    void setImage(QImage image);
+    // The contents, drawn over the whole panel (any size; it is scaled to the panel). The
+    // panel keeps a copy.
+    void setImage(const QImage& image);
     void setInput(Input input);
     void setCompositing(bool compositing);
 
@@ -58,6 +59,7 @@ private:
     // and the buffers their scan reuses.
     std::vector<PixelRect> opaque_;
     QRect painted_;
+    PixelRect imageBox_;  // the painted box in the image's own pixels
     bool opaqueValid_ = false;
     std::vector<std::pair<int, int>> runs_;
     std::vector<std::uint32_t> sampled_;
