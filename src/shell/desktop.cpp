@@ -47,7 +47,7 @@ std::shared_ptr<UpdateCheck> Desktop::updates() {
 }
 
 bool Desktop::startDesktop() {
-    // 1. The screen the pet lives on.
+    // The screen the pet lives on.
     const auto screens = services_.screens();
     if (screens.empty()) {
         host_.terminate();
@@ -55,7 +55,7 @@ bool Desktop::startDesktop() {
     }
     const platform::Screen screen = screens.front();
 
-    // 2. Size: a stored integer other than 0 and 1 is rewritten as 1.
+    // Size: a stored integer other than 0 and 1 is rewritten as 1.
     if (defaults_) {
         if (const auto stored = defaults_->integer("size")) {
             size = *stored == 0 ? 0 : 1;
@@ -63,12 +63,12 @@ bool Desktop::startDesktop() {
         }
     }
 
-    // 3. The pet, with a seed that is never 0.
+    // The pet, with a seed that is never 0.
     std::uint64_t seed = 0;
     while (seed == 0) seed = host_.randomBits();
     pet.emplace(screen.visibleFrame, scale(), seed);
 
-    // 4. Kind and activity level; invalid values are ignored and left as they are.
+    // Kind and activity level; invalid values are ignored and left as they are.
     if (defaults_) {
         if (const auto stored = defaults_->integer("kind"))
             if (const auto k = petKindFromRaw(*stored)) builtIn = *k;
@@ -76,21 +76,21 @@ bool Desktop::startDesktop() {
             if (const auto level = activityLevelFromRaw(*stored)) pet->choose(*level);
     }
 
-    // 5. The pet view.
+    // The pet view.
     sprite.setOwner(this);
 
-    // 6. The status item.
+    // The status item.
     status = host_.showStatusItem(tooltip);
 
-    // 7. Hour and battery at once.
+    // Hour and battery at once.
     sampleAmbient(host_.uptime());
 
-    // 8. The power notification.
+    // The power notification.
     powerSource = startPowerWatch && startPowerWatch();
-    // 9. Greeting.
+    // The greeting.
     pet->waveHello();
 
-    // 10. Clicks and scrolls in other applications.
+    // Clicks and scrolls in other applications.
     const std::weak_ptr<Desktop*> weak = alive_;
     mouseMonitor = services_.startInputMonitor(
         [weak](const platform::GlobalClick& click) {
@@ -100,20 +100,20 @@ bool Desktop::startDesktop() {
             if (auto alive = weak.lock(); alive && *alive) (*alive)->globalScroll(scroll);
         });
 
-    // 11-13. The menus are the host's; bring them in line.
+    // The menus are the host's; bring them in line.
     refreshSettings();
 
-    // 14. The update schedule, after start-up has returned.
+    // The update schedule, after start-up has returned.
     host_.defer([weak] {
         if (auto alive = weak.lock(); alive && *alive)
             if (auto check = (*alive)->updates()) check->schedule();
     });
 
-    // 15-16. The first frame, in front.
+    // The first frame, in front.
     render();
     host_.petPanel().orderFront();
 
-    // 17-18. Screen changes, activations and desktop changes.
+    // Screen changes, activations and desktop changes.
     services_.onScreensChanged([weak] {
         if (auto alive = weak.lock(); alive && *alive) (*alive)->screenChanged();
     });
@@ -124,7 +124,7 @@ bool Desktop::startDesktop() {
         if (auto alive = weak.lock(); alive && *alive) (*alive)->windowInteraction();
     });
 
-    // 19-20. The frame loop.
+    // The frame loop.
     previous = host_.uptime();
     setFrameRate(60);
     return true;
@@ -166,7 +166,7 @@ void Desktop::setFrameRate(int rate) {
 
 void Desktop::frame() {
     if (!pet) return;
-    // 1.
+    // The clock's step (never more than 0.06 s) and the pointer.
     const double now = host_.uptime();
     const double dt = std::clamp(now - previous, 0.0, 0.06);
     previous = now;
@@ -174,49 +174,49 @@ void Desktop::frame() {
     const Point mouse = pointer.location;
     const std::uint32_t buttons = pointer.buttons;
 
-    // 2. An open palette freezes the pet until its deadline.
+    // An open palette freezes the pet until its deadline.
     if (PaletteSurface* palette = paletteIfAny(); palette && palette->visible()) {
         if (palette->frame().contains(mouse)) paletteDeadline = now + 9;
         if (now < paletteDeadline) return;
         closePalette();
     }
 
-    // 3.
+    // The pointer on the pet: strokes, waves and the wheel.
     trackPointer(mouse, now, buttons, scrollDelta);
     scrollDelta = 0;
 
-    // 4.
+    // While a menu or an import is open the pet goes no further.
     if (paused) return;
 
-    // 5. A drag elsewhere on the desktop is tracked.
+    // A drag elsewhere on the desktop is tracked.
     if ((buttons & 1u) != 0 && mouse != lastMouse && !sprite.start)
         trackingUntil = std::max(trackingUntil, now + 0.16);
 
-    // 6-8.
+    // The window list, hour and battery, and typing, each at its own cadence.
     if (now >= nextSample || now < trackingUntil) sampleWindow(now);
     sampleAmbient(now);
     sampleRhythm(now, [this] { return services_.secondsSinceLastKey(); });
 
-    // 9. The pet waits for a press or a tap to resolve, unless it is carried.
+    // The pet waits for a press or a tap to resolve, unless it is carried.
     if ((!sprite.start && !sprite.tap) || pet->activity == Activity::held) {
         const bool interactive = buttons == 0 && gesturesActive() && !toy;
         pet->tick(dt, mouse, interactive);
         stepProps(dt, buttons == 0 ? std::optional<Point>(mouse) : std::nullopt);
     }
 
-    // 10. Looking at the pointer.
+    // Looking at the pointer.
     const bool moved = mouse != lastMouse;
     if (moved) {
         if (pet->pose.nap < 0.9 || distance(mouse, pet->center) < 1.3 * pet->radius()) lookingUntil = now + 0.3;
         lastMouse = mouse;
     }
 
-    // 11. The rate for the next frames.
+    // The rate for the next frames.
     const bool fast = pet->busy() || trackingUntil > now || lookingUntil > now;
     const bool asleep = pet->pose.nap > 0.99;
     setFrameRate(fast ? 60 : asleep ? 20 : 24);
 
-    // 12. A sleeping pet is painted sparsely; its click-through follows the pointer.
+    // A sleeping pet is painted sparsely; its click-through follows the pointer.
     if (!asleep || fast || now - lastPaint >= 0.085) {
         render();
     } else if (moved) {
