@@ -1,7 +1,7 @@
-// One frame of the built-in pets as the shell draws it: a 320 x 320 pixel raster at scale 0.8
-// (1.6 pixels per point), cleared, then the pet drawn into the 200-point cell. The pass paints
-// on a thread of QtGui's pool, so the figures are wall-clock time and the CPU time of all
-// threads.
+// One frame of the built-in pets as the shell draws it at scale 0.8: a raster cleared, then the
+// pet drawn into the 200-point cell, at two pixels a point (320 x 320, a high-density screen) and
+// at one (160 x 160, an ordinary screen; the names ending in _1px). The pass paints on a thread
+// of QtGui's pool, so the figures are wall-clock time and the CPU time of all threads.
 #include <benchmark/benchmark.h>
 
 #include "art/art.h"
@@ -21,9 +21,10 @@ Pose walking(double t) {
     return p;
 }
 
-void frame(benchmark::State& state, PetKind kind, Pose (*pose)(double)) {
+void frame(benchmark::State& state, PetKind kind, Pose (*pose)(double), int pixelsPerPoint = 2) {
     constexpr double scale = 0.8;
-    Raster raster(320, 320, 2 * scale);
+    const int side = static_cast<int>(200 * scale * pixelsPerPoint);
+    Raster raster(side, side, pixelsPerPoint * scale);
     const Art art(raster.g, kind);
     int i = 0;
     for (auto _ : state) {
@@ -52,6 +53,8 @@ void hitsTail(benchmark::State& state) {
 
 BENCHMARK_CAPTURE(frame, walking_black_cat, PetKind::blackCat, walking)->Unit(benchmark::kMillisecond)->UseRealTime()->MeasureProcessCPUTime();
 BENCHMARK_CAPTURE(frame, walking_white_dog, PetKind::whiteDog, walking)->Unit(benchmark::kMillisecond)->UseRealTime()->MeasureProcessCPUTime();
+BENCHMARK_CAPTURE(frame, walking_black_cat_1px, PetKind::blackCat, walking, 1)->Unit(benchmark::kMillisecond)->UseRealTime()->MeasureProcessCPUTime();
+BENCHMARK_CAPTURE(frame, walking_white_dog_1px, PetKind::whiteDog, walking, 1)->Unit(benchmark::kMillisecond)->UseRealTime()->MeasureProcessCPUTime();
 BENCHMARK_CAPTURE(frame, sitting_black_cat, PetKind::blackCat, sitting)->Unit(benchmark::kMillisecond)->UseRealTime()->MeasureProcessCPUTime();
 BENCHMARK_CAPTURE(frame, sitting_white_dog, PetKind::whiteDog, sitting)->Unit(benchmark::kMillisecond)->UseRealTime()->MeasureProcessCPUTime();
 BENCHMARK(hitsTail)->Unit(benchmark::kMicrosecond);

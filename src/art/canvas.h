@@ -1,13 +1,12 @@
-// The drawing layer over QtGui: affine transforms, paths and a bitmap graphics context with
-// the semantics the art is written for (a state stack, nonzero fills, antialiased clips,
-// absolute alpha, transparency layers, plus-lighter blending). Every difference between
-// QPainter and those semantics is handled here, once; the rest of the art code names no Qt
-// type, and only this file and Line turn a Point into a QPointF.
+// The drawing layer over QtGui: a bitmap graphics context with the semantics the art is written
+// for (a state stack, nonzero fills, antialiased clips, absolute alpha, transparency layers,
+// plus-lighter blending), drawing the paths of path.h under the transforms of transform.h.
+// Every difference between QPainter and those semantics is handled in these three, once; the
+// rest of the art code names no Qt type, and only they and Line turn a Point into a QPointF.
 #pragma once
 
 #include <QImage>
 #include <QPainter>
-#include <QPainterPath>
 #include <QTransform>
 
 #include <cstdint>
@@ -17,84 +16,11 @@
 #include <vector>
 
 #include "art/color.h"
+#include "art/path.h"
+#include "art/transform.h"
 #include "model/geometry.h"
 
 namespace quillbox {
-
-// An affine map p -> (a x + c y + tx, b x + d y + ty). translate, rotate and scale act
-// inside what is already there (they apply to a point first), as the context's do.
-struct Transform {
-    double a = 1, b = 0, c = 0, d = 1, tx = 0, ty = 0;
-
-    Transform& translate(double x, double y);
-    Transform& rotate(double radians);
-    Transform& scale(double sx, double sy);
-    // This transform applied after inner: the result maps p to this(inner(p)).
-    [[nodiscard]] Transform concatenated(const Transform& inner) const;
-    [[nodiscard]] Point map(Point p) const { return {a * p.x + c * p.y + tx, b * p.x + d * p.y + ty}; }
-    bool operator==(const Transform&) const = default;
-};
-
-// One polyline of a flattened path.
-struct Contour {
-    std::vector<Point> points;
-    bool closed = false;  // the last point returns to the first
-};
-
-// A path, always filled and clipped by the nonzero winding rule. A value: copies share their
-// data until one changes.
-class Path {
-public:
-    Path();
-    static Path ellipse(const Rect& r);  // inscribed in the standardised rectangle
-    static Path rect(const Rect& r);     // the standardised rectangle
-
-    void moveTo(Point p);
-    void lineTo(Point p);  // on an empty path: a move
-    void quadTo(Point control, Point end);
-    void cubicTo(Point c1, Point c2, Point end);
-    void close();
-    void addPath(const Path& other);
-
-    [[nodiscard]] bool isEmpty() const { return m_path.isEmpty(); }
-    // The tight box of the curves themselves (not of their control points); null when empty.
-    [[nodiscard]] Rect bounds() const;
-    [[nodiscard]] bool contains(Point p) const;  // nonzero; points on the edge either way
-    // The signed area enclosed by the flattened contours: positive where they run clockwise on
-    // screen (y down), negative counter-clockwise.
-    [[nodiscard]] double area() const;
-    // The same contours traversed the other way.
-    [[nodiscard]] Path reversed() const;
-
-    // Boolean results come back as polygons, except where one operand is returned untouched.
-    [[nodiscard]] Path united(const Path& other) const;
-    [[nodiscard]] Path intersected(const Path& other) const;
-    // The outline of a stroke of this width with round caps and joins, self-overlaps removed
-    // so that stroking the outline shows no seams inside it. Empty for a width <= 0.
-    [[nodiscard]] Path stroked(double width) const;
-    // The region within r of this path's fill region: what filling the path and stroking it at
-    // width 2r with round joins cover together, at a fraction of the stroke's cost. Outlines
-    // are offset through their flattened contours (within 0.01 of the curves).
-    [[nodiscard]] Path dilated(double r) const;
-    // The same region under nonzero winding without self-overlaps (polygonal). Overlapping
-    // contours wound against each other cancel: give them one direction to unite them.
-    [[nodiscard]] Path normalized() const;
-    [[nodiscard]] Path transformed(const Transform& t) const;
-    // Curves replaced by chords that stay within tolerance of them.
-    [[nodiscard]] std::vector<Contour> flattened(double tolerance) const;
-    // The path split into separately filled pieces: each outer contour with the holes inside it,
-    // in the order the outer contours appear.
-    [[nodiscard]] std::vector<Path> components() const;
-    // "M 0,0 L 4,0 C 1,2 3,4 5,6 Z", for readable test failures.
-    [[nodiscard]] std::string dump() const;
-
-    [[nodiscard]] const QPainterPath& qt() const { return m_path; }
-    static Path fromQt(QPainterPath path);
-
-private:
-    void wind();
-    QPainterPath m_path;
-};
 
 enum class BlendMode { normal, plusLighter };
 enum class LineCap { butt, round, square };

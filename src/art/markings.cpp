@@ -30,17 +30,19 @@ void Art::backSurface(const PetSkin::Patch& patch, const Rect& rect, double turn
     std::vector<double> ridge(n);
     Path path;
     for (const double m : {-1.0, 1.0}) {
-        // The halves mirror each other across the spine. The second is traced backwards so
-        // that both wind the same way: where they meet on the spine the fill then closes
-        // without an antialiased seam.
         for (std::size_t i = 0; i < n; ++i) {
-            const std::size_t j = m < 0 ? i : n - 1 - i;
-            const Point q = patch.points[j];
+            const Point q = patch.points[i];
             const Point u = w.map(q, m);
             mapped[i] = {rect.minX() + u.x * rect.width(), rect.minY() + u.y * rect.height()};
             ridge[i] = q.y == 0 ? 0 : 1;
         }
-        path.addPath(smoothPatch(mapped, &ridge));
+        // Each half is wound clockwise by its own area, so that both always wind the same way:
+        // where they meet on the spine the fill closes without an antialiased seam, and where
+        // they fold over each other (nearly end-on views) the overlap stays filled instead of
+        // cancelling.
+        Path half = smoothPatch(mapped, &ridge);
+        if (half.area() < 0) half = half.reversed();
+        path.addPath(half);
     }
     g.setFillColor(color(patch.color));
     g.fillPath(path);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cassert>
 #include <cmath>
 #include <initializer_list>
 
@@ -17,12 +18,17 @@ struct Weighted {
     double weight;
 };
 
-// The candidate looks of a cue, at most five.
+// The candidate looks of a cue, at most five; more is a mistake in the table, caught by the
+// assertion in tests and left out in a release build rather than written past the end.
 struct Looks {
     std::array<Weighted, 5> items{};
     std::size_t count = 0;
     Looks(std::initializer_list<Weighted> list) {
-        for (const Weighted& w : list) items[count++] = w;
+        assert(list.size() <= items.size());
+        for (const Weighted& w : list) {
+            if (count == items.size()) break;
+            items[count++] = w;
+        }
     }
 };
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cassert>
 #include <cmath>
 
 #include "behaviour/random.h"
@@ -21,11 +22,15 @@ struct Candidate {
     double weight;
 };
 
-// At most seven candidates per stimulus.
+// At most seven candidates per stimulus; one more is a mistake in the table, caught by the
+// assertion in tests and left out in a release build rather than written past the end.
 struct Candidates {
     std::array<Candidate, 7> items{};
-    int count = 0;
-    void add(Response r, double w) { items[static_cast<std::size_t>(count++)] = {r, w}; }
+    std::size_t count = 0;
+    void add(Response r, double w) {
+        assert(count < items.size());
+        if (count < items.size()) items[count++] = {r, w};
+    }
 };
 
 double wakeWeight(Stimulus stimulus) {
@@ -260,8 +265,8 @@ Response Personality::choose(Stimulus stimulus, bool sleeping, double now) {
     const bool travelHeld = now < travelAfter && stimulus != Stimulus::windowGone;
     const bool recentAction = lastAction.has_value() && now - lastActionTime < 7;
     double total = 0;
-    for (int i = 0; i < list.count; ++i) {
-        Candidate& c = list.items[static_cast<std::size_t>(i)];
+    for (std::size_t i = 0; i < list.count; ++i) {
+        Candidate& c = list.items[i];
         switch (c.response) {
             case Response::ignore:
                 c.weight *= 1 + fatigue + std::max(0.0, 0.82 - patience);
@@ -291,8 +296,8 @@ Response Personality::choose(Stimulus stimulus, bool sleeping, double now) {
 
     double pick = splitMixDraw(seed) * total;
     Response choice = Response::ignore;
-    for (int i = 0; i < list.count; ++i) {
-        const Candidate& c = list.items[static_cast<std::size_t>(i)];
+    for (std::size_t i = 0; i < list.count; ++i) {
+        const Candidate& c = list.items[i];
         pick -= c.weight;
         if (pick < 0) {
             choice = c.response;

@@ -112,8 +112,6 @@ bool Pet::isSoloCrossing() const {
            !excursion->sameWindow();
 }
 
-bool Pet::soloUnderWay() const { return outing || soloJump || peekingSince || excursion; }
-
 bool Pet::awakeTime() const {
     return activityLevel == ActivityLevel::active && daily.ambientReady && free && !daily.low &&
            !(daily.night && now() >= daily.alertUntil);
@@ -122,7 +120,7 @@ bool Pet::awakeTime() const {
 bool Pet::busy() const {
     const double t = now();
     const Pose& p = pose;
-    return expressions.animating || usingToy || outing || soloJump || peekingSince || excursion ||
+    return expressions.animating || usingToy || isSoloOuting() ||
            t - strokedAt < 2.65 || p.typing > 0.008 || p.dizzy > 0.008 || p.testPaw > 0.008 ||
            daily.curlUntil + 0.65 > t || std::fabs(p.balance) > 0.008 || daily.neighbor ||
            daily.typingUntil > t || daily.reachUntil > t || t - daily.spinAt < 1.6 || pursuit ||
@@ -152,9 +150,8 @@ std::vector<Ledge> Pet::covers() const {
     // A fling clears the fall's origin but keeps the windows that were in front of it, so
     // a pet thrown off its window stays behind them.
     if (!reference && !falling) return {};
-    const auto found = std::find_if(windows.begin(), windows.end(),
-                                    [&](const Ledge& w) { return reference && w.id == *reference; });
-    if (found != windows.end()) return {windows.begin(), found};
+    if (const Ledge* found = reference ? findWindow(windows, *reference) : nullptr)
+        return std::vector<Ledge>(windows.data(), found);
     std::vector<Ledge> run;
     for (const Ledge& w : windows) {
         if (!fallCovers.contains(w.id)) break;
@@ -206,10 +203,8 @@ void Pet::dropToDock(double vx, double vy, bool catchEdges, std::optional<std::u
     fallCovers.clear();
     hiddenTime = 0;
     if (origin) {
-        const auto found =
-            std::find_if(windows.begin(), windows.end(), [&](const Ledge& w) { return w.id == *origin; });
-        if (found != windows.end()) {
-            for (auto w = windows.begin(); w != found; ++w) fallCovers.insert(w->id);
+        if (const Ledge* found = findWindow(windows, *origin)) {
+            for (const Ledge* w = windows.data(); w != found; ++w) fallCovers.insert(w->id);
         }
     }
     for (const Ledge& w : windows) {

@@ -3,7 +3,9 @@
 // sub-models it owns. Screen geometry is in global points, y up; s is `scale` and every pet
 // length is a constant times s; the pet clock is `pose.t`, and a time of -10 means long ago.
 //
-// Copying a Pet copies the whole simulation: it holds no pointers and there are no statics.
+// Copying a Pet copies the whole simulation: it holds no pointers. The one static is the
+// process-wide generator of blink intervals used while `blinkStream` is unset, which no copy
+// replays; with `blinkStream` set, a copy replays its blinks too.
 // Commands check their own preconditions and return silently when they do not apply.
 //
 // The operations live in several sources by topic: pet.cpp (creation, geometry, covers,
@@ -217,7 +219,7 @@ struct Pet {
     [[nodiscard]] bool planningJump() const { return excursion.has_value(); }
     [[nodiscard]] bool crossingWindows() const;
     [[nodiscard]] bool runningRim() const;
-    [[nodiscard]] bool isSoloOuting() const;
+    [[nodiscard]] bool isSoloOuting() const;   // an outing, solo jump, peek or excursion
     [[nodiscard]] bool isSoloDockTrip() const;
     [[nodiscard]] bool isSoloClimbing() const;
     [[nodiscard]] bool isSoloCrossing() const;
@@ -296,6 +298,8 @@ struct Pet {
     [[nodiscard]] std::optional<ClosedRange> soloSpan() const;
     [[nodiscard]] std::vector<ClosedRange> visibleRims(const Ledge& of, Footing edge, double rise,
                                                        double below) const;
+    // The first visible stretch of the edge that holds the pet's x, with rise of headroom.
+    [[nodiscard]] std::optional<ClosedRange> stretchUnder(const Ledge& of, Footing edge, double rise = 0) const;
     // The screen with its windows as a place to move over; valid while `windows` is unchanged.
     [[nodiscard]] Terrain terrain() const { return Terrain{windows, screen, scale}; }
     [[nodiscard]] std::optional<RouteStep> route(const Ledge& to, Point aim, const std::vector<std::uint32_t>& visited,
@@ -352,6 +356,8 @@ struct Pet {
     void startReach(Point point);
     [[nodiscard]] std::optional<Point> climbTarget(const Ledge& ledge) const;
     void beginClimb(const Ledge& ledge, bool entry);
+    // Takes hold of the window's side grip points from its left edge and starts the climb.
+    void holdOnWall(double grip);
     void board(const Ledge& ledge, double x);
     static double climbPace(double clock, double stride, double remaining);
 
@@ -414,7 +420,6 @@ private:
     [[nodiscard]] double now() const { return pose.t; }
     [[nodiscard]] bool onWindowFooting() const;   // lower, shelf, wall or upper
     [[nodiscard]] bool awakeTime() const;
-    [[nodiscard]] bool soloUnderWay() const;      // an outing, solo jump, peek or excursion
     double draw();                                // one unit value of the pet's stream
     // Following the own window: the motion estimate of a move by dx at clock t, giving the
     // fling speed when the move shakes the pet off; the watch for a sliding neighbour.

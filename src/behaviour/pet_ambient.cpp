@@ -46,14 +46,9 @@ void Pet::ambient(int hour, std::optional<double> battery, std::optional<bool> c
                 const bool onWindow = footing == Footing::lower || footing == Footing::shelf ||
                                       footing == Footing::wall || footing == Footing::upper;
                 if ((footing == Footing::upper || lowCeiling()) && onWindow && focus) {
-                    lo = hi = center.x;
-                    for (const ClosedRange& rim : visibleRims(*focus, footing, 0, 0)) {
-                        if (rim.contains(center.x)) {
-                            lo = rim.lower;
-                            hi = rim.upper;
-                            break;
-                        }
-                    }
+                    const ClosedRange rim = stretchUnder(*focus, footing).value_or(ClosedRange{center.x, center.x});
+                    lo = rim.lower;
+                    hi = rim.upper;
                 }
                 const double x = clamp(target, lo, hi);
                 const double dx = x - center.x;
@@ -127,7 +122,7 @@ void Pet::scroll(double amount, Point point) {
     if (!std::isfinite(amount) || std::fabs(amount) <= 0.1 || !screenContains(point)) return;
     daily.lastInput = t;
     daily.alertUntil = t + 40;
-    if (!canRespond() || outing || soloJump || peekingSince || excursion) return;
+    if (!canRespond() || isSoloOuting()) return;
     if (t >= daily.nextScroll) {
         daily.nextScroll = t + 6.5;
         daily.scrollUntil = t + 1.35;

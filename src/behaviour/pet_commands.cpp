@@ -239,7 +239,7 @@ void Pet::choose(ActivityLevel level) {
     activityLevel = level;
     daily.nextToy = 0;
     daily.exertion = 0;
-    const bool solo = soloUnderWay();
+    const bool solo = isSoloOuting();
     engage();
     if (solo && onSurface() && !play) rest();
     if (level == ActivityLevel::active && activity == Activity::sleep && !manualSleep) {

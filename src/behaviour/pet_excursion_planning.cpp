@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "behaviour/pet.h"
+#include "behaviour/tolerances.h"
 #include "model/math.h"
 
 namespace quillbox {
@@ -35,7 +36,7 @@ bool Pet::excursionFromDock() {
         const double y = w.frame.minY() + 84 * s;
         const double rise = y - dock;
         if (!(rise >= 0)) continue;
-        const bool climbing = rise < 8 * s || rise > 110 * s + 0.0001;
+        const bool climbing = rise < 8 * s || rise > 110 * s + kReachTolerance;
         const double arc = climbing ? 0 : 30 * s;
         if (!(b.maxY() >= y + arc)) continue;
         if (climbing && !shortGrip(rise)) continue;

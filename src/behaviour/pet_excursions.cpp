@@ -53,18 +53,10 @@ void Pet::launchExcursion() {
         if (!(focus && *focus == target)) applyWindow(target, std::nullopt);
         destination = Footing::lower;
         entering = true;
-        gripX = center.x - target.frame.minX();
-        climbClock = 0;
-        footing = Footing::wall;
-        activity = Activity::climb;
-        pose.stride = 0;
+        holdOnWall(center.x - target.frame.minX());
     } else if (trip.gripOffset != 0 && trip.source) {
         destination = Footing::lower;
-        gripX = center.x - trip.source->frame.minX();
-        climbClock = 0;
-        footing = Footing::wall;
-        activity = Activity::climb;
-        pose.stride = 0;
+        holdOnWall(center.x - trip.source->frame.minX());
     } else {
         const LeapKind kind = trip.target ? LeapKind::crossing(*trip.target, trip.landing) : LeapKind::toDock();
         launch(kind, trip.end.x, trip.end.y, trip.arc);
@@ -104,9 +96,8 @@ void Pet::escapeSqueeze() {
           t > touchUntil && t > quietUntil && onWindowFooting() && focus))
         return;
     squeezeSince = std::numeric_limits<double>::infinity();
-    const std::vector<ClosedRange> rims = visibleRims(*focus, Footing::upper, 0, 0);
-    const auto rim = std::find_if(rims.begin(), rims.end(), [&](const ClosedRange& r) { return r.contains(center.x); });
-    if (rim == rims.end()) return;
+    const std::optional<ClosedRange> rim = stretchUnder(*focus, Footing::upper);
+    if (!rim) return;
     const double left = center.x - rim->lower;
     const double right = rim->upper - center.x;
     const double room = left > right ? left : right;
@@ -129,9 +120,9 @@ void Pet::crossToNeighbor() {
     const double t = now();
     if (!daily.neighbor) return;
     const std::uint32_t id = *daily.neighbor;
-    const auto neighbor = std::find_if(windows.begin(), windows.end(), [&](const Ledge& w) { return w.id == id; });
+    const Ledge* neighbor = findWindow(windows, id);
     std::optional<Point> spot;
-    if (canPlayNow() && focus && neighbor != windows.end()) spot = neighborPoint(*neighbor, *focus);
+    if (canPlayNow() && focus && neighbor) spot = neighborPoint(*neighbor, *focus);
     if (!spot) {
         daily.neighbor = std::nullopt;
         daily.reachUntil = t;
@@ -163,7 +154,7 @@ void Pet::crossToNeighbor() {
 
 void Pet::soloGate() {
     const double t = now();
-    if (!(daily.ambientReady && canRespond() && !outing && !soloJump && !peekingSince && !excursion &&
+    if (!(daily.ambientReady && canRespond() && !isSoloOuting() &&
           t > quietUntil && t > touchUntil && !daily.neighbor))
         return;
     const double idleFor = t - daily.lastEngagement;

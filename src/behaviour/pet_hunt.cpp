@@ -2,7 +2,6 @@
 // catch test, clasp or search) and the crawl of a stalk.
 #include <algorithm>
 #include <cmath>
-#include <numbers>
 
 #include "behaviour/pet.h"
 #include "model/math.h"
@@ -71,7 +70,7 @@ void Pet::huntStep(double dt, Point mouse, bool interactive) {
     const double wind = h.quick ? clamp(next / 0.14) : clamp(4 * (next - 0.27));
     const double k = clamp((aimTime + 0.06 - next) / 0.18);
     p.windup = ease(wind) * ease(k);
-    p.wiggle = std::sin(4 * std::numbers::pi * g) * ease(g / 0.12) * ease((1 - g) / 0.12);
+    p.wiggle = std::sin(4 * pi * g) * ease(g / 0.12) * ease((1 - g) / 0.12);
     p.huntAir = 4 * a1 * (1 - a1);
     hunt = h;   // the paw point below includes this frame's rise
     {
@@ -118,18 +117,19 @@ void Pet::crawlStep(double dt, Point mouse, bool interactive) {
         target = ease(p.onPaws) * ease((130 - d) / 65);
     } else if (arrival.kind == Arrival::Kind::pause && onSurface() && !lowCeiling() && !holdForLure && !pursuit &&
                goal && (activity == Activity::follow || (activity == Activity::roam && summoned))) {
+        // Neither a stalk nor a pounce plan while the pet pivots, is still turning toward its
+        // goal, or the pointer is on another screen.
         const bool watching = screenContains(mouse) && p.pivot == 0 && p.turn * facing > 0.96;
         const double d = std::fabs(goal->x - center.x) / s;
-        if (shakeAim) {
-            if (watching && length(mouse - *shakeAim) <= std::max(145 * s, 98.0))
-                target = ease(p.onPaws) * ease((120 - d) / 50);
+        if (!watching) {
+            target = 0;
+        } else if (shakeAim) {
+            if (length(mouse - *shakeAim) <= std::max(145 * s, 98.0)) target = ease(p.onPaws) * ease((120 - d) / 50);
         } else {
             const double lim = activity == Activity::follow || plannedPounce == true ? 112 : 48;
-            double stalk = 0;
             if (!(std::fabs(mouse.x - goal->x) > lim * s) &&
                 (std::fabs(mouse.y - center.y) <= 110 * s || (summoned && approachTravel + d > 250)))
-                stalk = ease(p.onPaws) * ease((106 - d) / 53);
-            if (watching) target = stalk;
+                target = ease(p.onPaws) * ease((106 - d) / 53);
             // The pounce is planned during a summoned run, short of the goal.
             if (summoned && !plannedPounce && interactive && 94 <= d && d <= 111 &&
                 std::fabs(mouse.x - goal->x) < 16 * s && std::fabs(mouse.y - center.y) < 69 * s) {

@@ -4,24 +4,16 @@
 // can be done in time and that a planned excursion still fits the windows.
 #include <algorithm>
 #include <cmath>
-#include <numbers>
 
 #include "behaviour/pet.h"
+#include "behaviour/tolerances.h"
 #include "model/math.h"
 
 namespace quillbox {
 
 namespace {
 
-constexpr double kTolerance = 0.0001;
-
 ClosedRange narrowed(ClosedRange r, double lo, double hi) { return {std::max(r.lower, lo), std::min(r.upper, hi)}; }
-
-bool anyHolds(const std::vector<ClosedRange>& ranges, std::initializer_list<double> xs) {
-    return std::any_of(ranges.begin(), ranges.end(), [&](const ClosedRange& r) {
-        return std::all_of(xs.begin(), xs.end(), [&](double x) { return r.contains(x); });
-    });
-}
 
 }  // namespace
 
@@ -30,7 +22,7 @@ bool Pet::shortGrip(double distance) const {
     if (climb == 0) return true;
     double climbed = 0;
     for (int i = 1; i <= 210; ++i) {
-        climbed += climbPace(i / 60.0, climbed / 78 * 2 * std::numbers::pi, climb - climbed) / 60;
+        climbed += climbPace(i / 60.0, climbed / 78 * 2 * pi, climb - climbed) / 60;
         if (climbed >= climb) return true;
     }
     return false;
@@ -72,12 +64,13 @@ std::vector<JumpOption> Pet::nearbyJumps(const Rim& from, double x, std::optiona
             if (!(top - c >= 32 * s)) continue;
             const double v = c - y0;
             double rise = 0;
-            if (from.edge == Footing::lower && v > 76 * s + kTolerance) {
+            if (from.edge == Footing::lower && v > 76 * s + kReachTolerance) {
                 rise = std::min(std::max(0.48 * v, v - 76 * s), std::min(std::max(ownHeight - 66 * s, 0.0), 100 * s));
-            } else if (from.edge == Footing::lower && edge == Footing::lower && v < -(110 * s + kTolerance)) {
+            } else if (from.edge == Footing::lower && edge == Footing::lower && v < -(110 * s + kReachTolerance)) {
                 rise = -std::min(-v - 98 * s, 70 * s);
             }
-            if (!(std::fabs(c - (y0 + rise)) <= 110 * s + kTolerance && v - rise <= 76 * s + kTolerance)) continue;
+            if (!(std::fabs(c - (y0 + rise)) <= 110 * s + kReachTolerance && v - rise <= 76 * s + kReachTolerance))
+                continue;
             const std::vector<ClosedRange> landings = visibleRims(w, edge, 100 * s, 0);
             if (landings.empty()) continue;
             std::vector<double> rises{rise};
@@ -148,8 +141,8 @@ std::optional<JumpOption> Pet::shortWindowJump(const Rim& from) {
         return std::nullopt;
     double rise = 0;
     if (up) {
-        if (h > 76 * s + kTolerance) rise = std::max(std::min(0.4 * h, 32 * s), h - 76 * s);
-    } else if (!(std::fabs(c - from.y) <= 110 * s + kTolerance)) {
+        if (h > 76 * s + kReachTolerance) rise = std::max(std::min(0.4 * h, 32 * s), h - 76 * s);
+    } else if (!(std::fabs(c - from.y) <= 110 * s + kReachTolerance)) {
         return std::nullopt;
     }
     if (!shortGrip(rise)) return std::nullopt;
@@ -175,9 +168,9 @@ std::optional<Excursion> Pet::lowSillHop(const Ledge& window, ClosedRange path) 
     const double s = scale;
     const double dock = dockY();
     const double above = center.y - dock;
-    const double down = above > 110 * s + kTolerance ? std::min(above - 98 * s, 70 * s) : 0;
+    const double down = above > 110 * s + kReachTolerance ? std::min(above - 98 * s, 70 * s) : 0;
     if (!(above >= 8 * s && footing == Footing::lower && shortGrip(down) &&
-          std::fabs(dock - (center.y - down)) <= 110 * s + kTolerance && bounds().maxY() - center.y >= 23 * s))
+          std::fabs(dock - (center.y - down)) <= 110 * s + kReachTolerance && bounds().maxY() - center.y >= 23 * s))
         return std::nullopt;
     const double length = (down == 0 ? 88 : 56) * s;
     const double arc = (down == 0 ? 23 : 6) * s;
@@ -229,7 +222,7 @@ bool Pet::stillReachable(const Excursion& trip) const {
         if (!trip.target || !land.boardable(*trip.target) || trip.start != trip.end.x || trip.edge != Footing::dock ||
             trip.landing != Footing::lower)
             return false;
-    } else if (!(std::fabs(trip.end.y - (trip.gripOffset + h0)) <= 110 * s + kTolerance)) {
+    } else if (!(std::fabs(trip.end.y - (trip.gripOffset + h0)) <= 110 * s + kReachTolerance)) {
         return false;
     }
     if (trip.source) {
@@ -266,7 +259,7 @@ bool Pet::stillReachable(const Excursion& trip) const {
             !clearGap(Crossing{target, trip.landing, trip.start, h0, trip.gripOffset, trip.end, trip.arc}, *trip.source))
             return false;
     }
-    return std::max(trip.end.y, trip.gripOffset + h0) + trip.arc <= bounds().maxY() + 0.001;
+    return std::max(trip.end.y, trip.gripOffset + h0) + trip.arc <= bounds().maxY() + kSpotTolerance;
 }
 
 }  // namespace quillbox

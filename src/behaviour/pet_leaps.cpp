@@ -5,21 +5,10 @@
 #include <cmath>
 
 #include "behaviour/pet.h"
+#include "behaviour/tolerances.h"
 #include "model/math.h"
 
 namespace quillbox {
-
-namespace {
-
-const Ledge* listed(const std::vector<Ledge>& windows, std::uint32_t id) {
-    const auto found = std::find_if(windows.begin(), windows.end(), [&](const Ledge& w) { return w.id == id; });
-    return found == windows.end() ? nullptr : &*found;
-}
-
-bool anyContains(const std::vector<ClosedRange>& ranges, double x) {
-    return std::any_of(ranges.begin(), ranges.end(), [&](const ClosedRange& r) { return r.contains(x); });
-}
-}  // namespace
 
 void Pet::flightStep(double dt) {
     const double s = scale;
@@ -57,7 +46,7 @@ void Pet::flightStep(double dt) {
             const double above = focus->frame.minY() - screen.minY();
             const double h = height(Footing::lower, *focus);
             valid = -0.5 <= above && above <= 180 * s && screen.maxY() >= focus->frame.minY() + 178 * s &&
-                    anyContains(visibleRims(*focus, Footing::lower, 0, 0), aimX) &&
+                    anyHolds(visibleRims(*focus, Footing::lower, 0, 0), {aimX}) &&
                     leap.origin.y + leap.velocity * leap.velocity / (2960 * s) + 0.01 >= h;
             landY = h;
             landOn = Footing::lower;
@@ -74,11 +63,11 @@ void Pet::flightStep(double dt) {
         landY = leap.origin.y;
         landOn = hop->footing;
     } else if (const auto* crossing = leap.kind.as<LeapKind::Crossing>()) {
-        if (crouching && !excursion) valid = pursuit && listed(windows, pursuit->window);
-        const Ledge* current = listed(windows, crossing->window.id);
+        if (crouching && !excursion) valid = pursuit && findWindow(windows, pursuit->window);
+        const Ledge* current = findWindow(windows, crossing->window.id);
         if (valid && current) {
             valid = std::fabs(height(crossing->edge, crossing->window) - height(crossing->edge, *current)) < 0.5 &&
-                    anyContains(visibleRims(*current, crossing->edge, 0, 0), aimX);
+                    anyHolds(visibleRims(*current, crossing->edge, 0, 0), {aimX});
             landY = height(crossing->edge, *current);
             landOn = crossing->edge;
             landWindow = *current;
@@ -235,13 +224,13 @@ void Pet::climbStep(double dt) {
         return;
     }
     const Ledge wall = *focus;
-    if (entering && pursuit && !anyContains(visibleRims(wall, Footing::lower, 0, 0), center.x)) {
+    if (entering && pursuit && !anyHolds(visibleRims(wall, Footing::lower, 0, 0), {center.x})) {
         dropToDock(0, 0, false, std::nullopt);
         return;
     }
     if (destination == Footing::upper && pursuit) {
-        const bool open = listed(windows, pursuit->window) &&
-                          anyContains(visibleRims(wall, Footing::lower, wall.frame.height(), 0), center.x);
+        const bool open = findWindow(windows, pursuit->window) &&
+                          anyHolds(visibleRims(wall, Footing::lower, wall.frame.height(), 0), {center.x});
         if (!open) {
             destination = Footing::lower;
             gripJump = std::nullopt;
@@ -250,14 +239,14 @@ void Pet::climbStep(double dt) {
     }
     if (wallLaunch) {
         const Crossing& hop = *wallLaunch;
-        const Ledge* target = listed(windows, hop.window.id);
+        const Ledge* target = findWindow(windows, hop.window.id);
         // The take-off rim is this window's bottom edge, wherever that window stands.
-        const bool valid = std::fabs(hop.start - center.x) <= 0.001 &&
-                           std::fabs(hop.base - height(Footing::lower, wall)) <= 0.001 && target &&
+        const bool valid = std::fabs(hop.start - center.x) <= kSpotTolerance &&
+                           std::fabs(hop.base - height(Footing::lower, wall)) <= kSpotTolerance && target &&
                            target->frame == hop.window.frame && target->fraction == hop.window.fraction &&
-                           (excursion || (pursuit && listed(windows, pursuit->window))) &&
-                           anyContains(visibleRims(wall, Footing::lower, hop.rise, 0), center.x) &&
-                           anyContains(visibleRims(*target, hop.edge, 0, 0), hop.end.x);
+                           (excursion || (pursuit && findWindow(windows, pursuit->window))) &&
+                           anyHolds(visibleRims(wall, Footing::lower, hop.rise, 0), {center.x}) &&
+                           anyHolds(visibleRims(*target, hop.edge, 0, 0), {hop.end.x});
         if (!valid) {
             wallLaunch = std::nullopt;
             excursion = std::nullopt;

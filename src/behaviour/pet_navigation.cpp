@@ -6,12 +6,20 @@
 #include <cmath>
 
 #include "behaviour/pet.h"
+#include "behaviour/tolerances.h"
 #include "model/math.h"
 
 namespace quillbox {
 
 std::vector<ClosedRange> Pet::visibleRims(const Ledge& of, Footing edge, double rise, double below) const {
     return terrain().visibleRims(of, edge, rise, below);
+}
+
+std::optional<ClosedRange> Pet::stretchUnder(const Ledge& of, Footing edge, double rise) const {
+    for (const ClosedRange& r : visibleRims(of, edge, rise, 0)) {
+        if (r.contains(center.x)) return r;
+    }
+    return std::nullopt;
 }
 
 std::optional<RouteStep> Pet::route(const Ledge& to, Point aim, const std::vector<std::uint32_t>& visited,
@@ -49,10 +57,7 @@ std::optional<ClosedRange> Pet::soloSpan() const {
         case Footing::upper: break;
     }
     if (center.y > bounds().maxY() || !focus) return std::nullopt;
-    for (const ClosedRange& r : visibleRims(*focus, footing, 36 * scale, 0)) {
-        if (r.contains(center.x)) return r;
-    }
-    return std::nullopt;
+    return stretchUnder(*focus, footing, 36 * scale);
 }
 
 void Pet::settle() {
@@ -82,7 +87,7 @@ void Pet::settle() {
 
 void Pet::launch(const LeapKind& kind, double x, double y, double clearance) {
     const double s = scale;
-    if (excursion && std::fabs(y - center.y) > 110 * s + 0.0001) {
+    if (excursion && std::fabs(y - center.y) > 110 * s + kReachTolerance) {
         if (footing == Footing::wall) {
             wallLaunch = std::nullopt;
             excursion = std::nullopt;
@@ -135,13 +140,17 @@ void Pet::board(const Ledge& ledge, double x) {
 void Pet::beginClimb(const Ledge& ledge, bool entry) {
     entering = entry;
     const auto target = climbTarget(ledge);
-    if (!target || std::hypot(target->x - center.x, target->y - center.y) <= 0.5) {
+    if (!target || distance(*target, center) <= 0.5) {
         settle();
         return;
     }
     const double minX = ledge.frame.minX();
     stop(4);
-    gripX = target->x - minX;
+    holdOnWall(target->x - minX);
+}
+
+void Pet::holdOnWall(double grip) {
+    gripX = grip;
     climbClock = 0;
     footing = Footing::wall;
     activity = Activity::climb;
@@ -236,7 +245,7 @@ void Pet::startExcursion(Excursion trip) {
     if (activityLevel == ActivityLevel::active) daily.exertion += 1.2;
     nextExcursion = t + 5;
     daily.nextExplore = t + 6;
-    if (std::fabs(trip.start - center.x) > 0.001) {
+    if (std::fabs(trip.start - center.x) > kSpotTolerance) {
         interrupt(5);
         activity = Activity::roam;
         goal = Point{trip.start, center.y};
@@ -261,8 +270,8 @@ bool Pet::readyForSoloAction() const {
     const double t = now();
     const bool calm = activity == Activity::idle || activity == Activity::sit || activity == Activity::rest;
     return daily.ambientReady && free && !holdForLure && !usingToy && onSurface() && !manualSleep && !food && !goal &&
-           !hunt && !pursuit && !tease.started && !turnAt && !play && !buffered && !outing && !peekingSince &&
-           !excursion && !returnHome && !soloJump && washing <= 0 && love <= 0 && greeting <= 0 && wave <= 0 &&
+           !hunt && !pursuit && !tease.started && !turnAt && !play && !buffered && !isSoloOuting() &&
+           !returnHome && washing <= 0 && love <= 0 && greeting <= 0 && wave <= 0 &&
            climbDelay <= 0 && calm && t > quietUntil && t > touchUntil && !daily.neighbor && t >= daily.reachUntil &&
            t >= fishingUntil && t - probeAt > 1.2 && t - nuzzleAt > 1.4 && t - strokedAt > 2.65 &&
            t - daily.spinAt > 1.65 && daily.curlUntil < t && pose.nap < 0.02 && pose.meal < 0.02 &&

@@ -40,7 +40,7 @@ void Pet::strokePointer(Point p, bool onBody, bool enabled, bool onTail) {
             daily.lastInput = t;
             daily.alertUntil = t + 40;
             if (dist < 200 * s && since > 28 && daily.ambientReady && !manualSleep && onSurface() && !pursuit &&
-                !soloUnderWay() && !usingToy) {
+                !isSoloOuting() && !usingToy) {
                 if (activity == Activity::sleep) wake();
                 // Asked once: the greeting itself makes the pet unable to play.
                 if (canPlayNow()) {
@@ -55,7 +55,7 @@ void Pet::strokePointer(Point p, bool onBody, bool enabled, bool onTail) {
                 }
             }
         }
-        if (canRespond() && !soloUnderWay()) {
+        if (canRespond() && !isSoloOuting()) {
             if (const auto motion = daily.pointer.sample((p - center) * (1 / s), t)) playNearPointer(*motion, p);
         }
     } else {
@@ -113,7 +113,7 @@ void Pet::strokePointer(Point p, bool onBody, bool enabled, bool onTail) {
         }
         strokeLength = std::max(0.0, rubTravel - std::min(36.0, step));
         engage();
-    } else if (soloUnderWay()) {
+    } else if (isSoloOuting()) {
         if (!qualifies) {
             store();
             return;

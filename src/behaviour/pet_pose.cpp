@@ -371,8 +371,7 @@ void Pet::shapePose(double dt, Point mouse) {
 void Pet::ambientGestures(double dt) {
     const double t = now();
     Pose& p = pose;
-    const bool open = canRespond() && t >= touchUntil && !manualSleep && !outing && !soloJump && !peekingSince &&
-                      !excursion;
+    const bool open = canRespond() && t >= touchUntil && !manualSleep && !isSoloOuting();
     const bool typing = open && daily.typingUntil > t;
     if (typing) daily.phase += 2 * pi * (1.26 + 2.05 * daily.typing.speed) * dt;
     approach(p.typing, typing ? 1 : 0, typing ? 10 : 8, dt);

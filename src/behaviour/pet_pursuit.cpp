@@ -7,6 +7,7 @@
 #include <cmath>
 
 #include "behaviour/pet.h"
+#include "behaviour/tolerances.h"
 #include "model/math.h"
 
 namespace quillbox {
@@ -14,8 +15,8 @@ namespace quillbox {
 void Pet::pursueWindow() {
     if (!pursuit) return;
     WindowCall call = *pursuit;
-    const auto found = std::find_if(windows.begin(), windows.end(), [&](const Ledge& w) { return w.id == call.window; });
-    if (found == windows.end() || !focus) {
+    const Ledge* found = findWindow(windows, call.window);
+    if (!found || !focus) {
         interrupt(1);
         return;
     }
@@ -126,13 +127,8 @@ bool Pet::takeWindowStep(WindowCall& call, const Ledge& source, const Ledge& tar
         if (footing != Footing::lower && footing != Footing::upper) return false;
         // The aim lies along the pet's own surface: the call ends with a walk there.
         pursuit = std::nullopt;
-        double x = center.x;
-        for (const ClosedRange& r : visibleRims(target, footing, 0, 0)) {
-            if (r.contains(center.x)) {
-                x = clamp(aim.x, r.lower, r.upper);
-                break;
-            }
-        }
+        const std::optional<ClosedRange> own = stretchUnder(target, footing);
+        const double x = own ? clamp(aim.x, own->lower, own->upper) : center.x;
         lure(x, std::nullopt, std::nullopt, call.continuing, std::max(0.0, call.walkBalance), false);
         return true;
     }
@@ -144,13 +140,7 @@ bool Pet::takeWindowStep(WindowCall& call, const Ledge& source, const Ledge& tar
         std::vector<std::uint32_t> visited = call.visited;
         if (source.id != target.id) visited.push_back(source.id);
         if (footing != Footing::lower || !terrain().boardable(source)) return false;
-        std::optional<ClosedRange> own;
-        for (const ClosedRange& r : visibleRims(source, Footing::lower, 0, 0)) {
-            if (r.contains(center.x)) {
-                own = r;
-                break;
-            }
-        }
+        const std::optional<ClosedRange> own = stretchUnder(source, Footing::lower);
         if (!own) return false;
         const std::optional<RouteStep> fromDock = route(target, aim, visited, true);
         const auto* board = fromDock ? std::get_if<RouteStep::Board>(&fromDock->step) : nullptr;
@@ -172,7 +162,7 @@ bool Pet::takeWindowStep(WindowCall& call, const Ledge& source, const Ledge& tar
     call.misses = 0;
     call.invitations = 1;
     const double takeoff = step->takeoff();
-    if (std::fabs(takeoff - center.x) > 0.001) {
+    if (std::fabs(takeoff - center.x) > kSpotTolerance) {
         walkToTakeoff(takeoff, call);
         pursuit = call;
         return true;
@@ -203,11 +193,7 @@ bool Pet::takeWindowStep(WindowCall& call, const Ledge& source, const Ledge& tar
     if (hop.rise > 0) {
         // Up the window's side first; the climb launches the leap from there.
         wallLaunch = hop;
-        gripX = center.x - source.frame.minX();
-        climbClock = 0;
-        footing = Footing::wall;
-        activity = Activity::climb;
-        pose.stride = 0;
+        holdOnWall(center.x - source.frame.minX());
     } else {
         call.visited.push_back(source.id);
         launch(LeapKind::crossing(hop.window, hop.edge), hop.end.x, hop.end.y, hop.arc);
@@ -218,8 +204,8 @@ bool Pet::takeWindowStep(WindowCall& call, const Ledge& source, const Ledge& tar
 
 void Pet::walkToTakeoff(double x, WindowCall& call) {
     lure(x, std::nullopt, std::nullopt, call.continuing, std::max(0.0, call.walkBalance), false);
-    const auto found = std::find_if(windows.begin(), windows.end(), [&](const Ledge& w) { return w.id == call.window; });
-    const double aimX = (found == windows.end() ? 0 : found->frame.minX()) + call.relative.x;
+    const Ledge* found = findWindow(windows, call.window);
+    const double aimX = (found ? found->frame.minX() : 0) + call.relative.x;
     call.approach = WindowCall::Approach{x, windows, aimX};
     call.walkBalance -= std::fabs(x - center.x);
     call.continuing = false;

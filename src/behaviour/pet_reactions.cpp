@@ -138,8 +138,7 @@ void Pet::dispatch(double dt, Point mouse) {
         return;
     }
     if (turnAt) {
-        const bool lost = pursuit && std::none_of(windows.begin(), windows.end(),
-                                                  [&](const Ledge& w) { return w.id == pursuit->window; });
+        const bool lost = pursuit && !findWindow(windows, pursuit->window);
         if (lost) {
             interrupt(1.0);
         } else {
@@ -225,7 +224,7 @@ void Pet::dispatch(double dt, Point mouse) {
     // Calm time.
     const bool calm = activity == Activity::idle || activity == Activity::sit || activity == Activity::rest;
     if (!(t >= touchUntil && greeting <= 0 && !manualSleep && love <= 0 && wave <= 0 && washing <= 0 && calm)) return;
-    if (!outing && !soloJump && !peekingSince && !excursion && t >= quietUntil && !pending && pointerTravel > 26 * s &&
+    if (!isSoloOuting() && t >= quietUntil && !pending && pointerTravel > 26 * s &&
         still < 0.55 && t > nextPointer) {
         pointerTravel = 0;
         nextPointer = daily.ambientReady && t - daily.lastEngagement > 8 ? t + 6.0 : t + 1.8;

@@ -176,13 +176,7 @@ void Pet::playUnderCover() {
     }
     daily.nextExplore = t + 12 + 10 * draw();
     const Ledge window = *focus;
-    std::optional<ClosedRange> under;
-    for (const ClosedRange& r : visibleRims(window, footing, 0, 0)) {
-        if (r.contains(center.x)) {
-            under = r;
-            break;
-        }
-    }
+    const std::optional<ClosedRange> under = stretchUnder(window, footing);
     if (under && draw() < 0.52) {
         const double lo = under->lower;
         const double hi = under->upper;
@@ -259,13 +253,7 @@ bool Pet::quietMove(bool settling) {
     const double t = now();
     std::optional<ClosedRange> stretchToUse;
     if (lowCeiling() && (footing == Footing::lower || footing == Footing::upper) && focus) {
-        const Ledge window = *focus;
-        for (const ClosedRange& r : visibleRims(window, footing, 0, 0)) {
-            if (r.contains(center.x)) {
-                stretchToUse = r;
-                break;
-            }
-        }
+        stretchToUse = stretchUnder(*focus, footing);
     } else {
         stretchToUse = soloSpan();
     }

@@ -11,7 +11,7 @@ namespace quillbox {
 void Pet::consider(Stimulus stimulus, std::optional<Point> point) {
     const bool calm = activity == Activity::idle || activity == Activity::sit || activity == Activity::roam ||
                       activity == Activity::rest || activity == Activity::sleep;
-    if (usingToy || soloUnderWay() || !onSurface() || play || hunt || summoned || greeting != 0 || pending ||
+    if (usingToy || isSoloOuting() || !onSurface() || play || hunt || summoned || greeting != 0 || pending ||
         activity == Activity::roll || manualSleep || love != 0 || wave != 0 || washing != 0 || !calm)
         return;
     const double t = now();
@@ -43,7 +43,7 @@ void Pet::sampleTyping(std::optional<double> age, double uptime) {
     const double s = scale;
     if (*change == TypingRhythm::Change::ended) {
         daily.typingUntil = t;
-        if (t < daily.listenUntil + 1.2 && canRespond() && !soloUnderWay() && t - daily.typingStart > 1.2) {
+        if (t < daily.listenUntil + 1.2 && canRespond() && !isSoloOuting() && t - daily.typingStart > 1.2) {
             lookAt(center + Point{50 * facing, 90} * s, 0.9);
             if (mind.chance(LifeCue::typing, 0.42, t)) tapTime = t;
         }
@@ -51,7 +51,7 @@ void Pet::sampleTyping(std::optional<double> age, double uptime) {
     }
     daily.lastInput = t;
     daily.alertUntil = t + 40;
-    if (!canRespond() || soloUnderWay()) return;
+    if (!canRespond() || isSoloOuting()) return;
     const auto accent = [&] {
         daily.accented = true;
         daily.typingGain = mind.chance(LifeCue::typing, 0.74, t) ? 1 : 0.76;

@@ -179,13 +179,7 @@ void Pet::lure(double x, std::optional<Ledge> window, std::optional<Rect> contro
         if (footing != Footing::dock || land.boardable(*window)) stretch = *walkable;
     }
     if (!control && (footing == Footing::upper || lowCeiling()) && onWindowFooting() && focus) {
-        stretch = {center.x, center.x};
-        for (const ClosedRange& r : visibleRims(*focus, footing, 0, 0)) {
-            if (r.contains(center.x)) {
-                stretch = r;
-                break;
-            }
-        }
+        stretch = stretchUnder(*focus, footing).value_or(ClosedRange{center.x, center.x});
     }
     const double target = clamp(x, stretch.lower, stretch.upper);
     const double delta = target - center.x;

@@ -9,18 +9,9 @@
 
 namespace quillbox {
 
-namespace {
-
-const Ledge* find(const std::vector<Ledge>& list, std::uint32_t id) {
-    const auto found = std::find_if(list.begin(), list.end(), [&](const Ledge& w) { return w.id == id; });
-    return found == list.end() ? nullptr : &*found;
-}
-
-}  // namespace
-
 void Pet::observeWindows(const std::vector<Ledge>& list, std::optional<double> clock) {
     const std::vector<Ledge> old = windows;
-    if (missedWindow && !find(list, missedWindow->target)) missedWindow = std::nullopt;
+    if (missedWindow && !findWindow(list, missedWindow->target)) missedWindow = std::nullopt;
 
     // The pet follows its own window while it stands on one, leaps without food out or
     // falls toward a catch window; otherwise its focus is the front-most window.
@@ -29,7 +20,7 @@ void Pet::observeWindows(const std::vector<Ledge>& list, std::optional<double> c
     bool found = false;
     if (tracking) {
         if (focus) {
-            if (const Ledge* own = find(list, focus->id)) {
+            if (const Ledge* own = findWindow(list, focus->id)) {
                 tracked = *own;
                 found = true;
                 windows = list;
@@ -49,23 +40,18 @@ void Pet::observeWindows(const std::vector<Ledge>& list, std::optional<double> c
 
     // A walk of the pet's own along its edge keeps to the stretch it is on.
     if (activity == Activity::roam && !summoned && onWindowFooting() && focus && goal && changed) {
-        double x = center.x;
-        for (const ClosedRange& r : visibleRims(*focus, footing, outing ? 36 * scale : 0, 0)) {
-            if (r.contains(center.x)) {
-                x = clamp(goal->x, r.lower, r.upper);
-                break;
-            }
-        }
+        const std::optional<ClosedRange> own = stretchUnder(*focus, footing, outing ? 36 * scale : 0);
+        const double x = own ? clamp(goal->x, own->lower, own->upper) : center.x;
         if (x != goal->x) {
             goal = Point{x, center.y};
             outing = std::nullopt;
         }
     }
 
-    if (daily.ambientReady && changed && canPlayNow() && !outing && !soloJump && !peekingSince && !excursion &&
+    if (daily.ambientReady && changed && canPlayNow() && !isSoloOuting() &&
         focus) {
         bool neighbourFound = false;
-        if (const Ledge* oldOwn = find(old, focus->id)) {
+        if (const Ledge* oldOwn = findWindow(old, focus->id)) {
             const bool shrank = oldOwn->frame.width() - focus->frame.width() > 0.5 ||
                                 oldOwn->frame.height() - focus->frame.height() > 1;
             if (onWindowFooting() && shrank) {
@@ -77,7 +63,7 @@ void Pet::observeWindows(const std::vector<Ledge>& list, std::optional<double> c
             }
             neighbourFound = watchNeighbors(list, old, *oldOwn);
         }
-        if (!neighbourFound && !list.empty() && !old.empty() && !find(old, list.front().id) &&
+        if (!neighbourFound && !list.empty() && !old.empty() && !findWindow(old, list.front().id) &&
             t > daily.nextWindow && t > 1.5) {
             const Ledge& front = list.front();
             daily.nextWindow = t + 2.6;
@@ -102,7 +88,7 @@ bool Pet::watchNeighbors(const std::vector<Ledge>& list, const std::vector<Ledge
     const Ledge own = *focus;
     for (const Ledge& w : list) {
         if (w.id == own.id) continue;
-        const Ledge* before = find(old, w.id);
+        const Ledge* before = findWindow(old, w.id);
         if (!before) continue;
         const std::optional<Point> spot = neighborPoint(w, own);
         if (!spot) continue;

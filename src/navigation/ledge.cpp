@@ -1,6 +1,7 @@
 #include "navigation/footing.h"
 #include "navigation/ledge.h"
 
+#include <algorithm>
 #include <array>
 #include <ostream>
 
@@ -20,6 +21,11 @@ std::optional<Footing> footingFromRaw(std::string_view raw) {
 }
 
 std::ostream& operator<<(std::ostream& out, Footing footing) { return out << rawValue(footing); }
+
+const Ledge* findWindow(std::span<const Ledge> windows, std::uint32_t id) {
+    const auto found = std::find_if(windows.begin(), windows.end(), [&](const Ledge& w) { return w.id == id; });
+    return found == windows.end() ? nullptr : &*found;
+}
 
 std::ostream& operator<<(std::ostream& out, const Ledge& ledge) {
     return out << "Ledge(" << ledge.id << ", " << ledge.frame << ", " << ledge.fraction << ')';

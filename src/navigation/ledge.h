@@ -3,6 +3,7 @@
 
 #include <cstdint>
 #include <iosfwd>
+#include <span>
 
 #include "model/geometry.h"
 
@@ -18,6 +19,9 @@ struct Ledge {
 
     bool operator==(const Ledge&) const = default;
 };
+
+// The window with this number in a list, or nullptr when it is not listed.
+[[nodiscard]] const Ledge* findWindow(std::span<const Ledge> windows, std::uint32_t id);
 
 std::ostream& operator<<(std::ostream& out, const Ledge& ledge);
 

@@ -14,6 +14,12 @@ Rect petBounds(const Rect& screen, double scale) {
                 std::max(0.0, screen.maxY() - (screen.minY() + 84 * s) - 94 * s));
 }
 
+bool anyHolds(std::span<const ClosedRange> stretches, std::initializer_list<double> xs) {
+    return std::any_of(stretches.begin(), stretches.end(), [&](const ClosedRange& r) {
+        return std::all_of(xs.begin(), xs.end(), [&](double x) { return r.contains(x); });
+    });
+}
+
 std::optional<ClosedRange> Terrain::span(const Ledge& on) const {
     if (!(on.frame.height() > 30)) return std::nullopt;
     const Rect b = bounds();
@@ -34,8 +40,8 @@ bool Terrain::boardable(const Ledge& window) const {
 
 std::vector<ClosedRange> Terrain::visibleRims(const Ledge& of, Footing edge, double rise, double below) const {
     const double s = scale;
-    const auto self = std::find_if(windows.begin(), windows.end(), [&](const Ledge& w) { return w.id == of.id; });
-    if (self == windows.end()) return {};
+    const Ledge* self = findWindow(windows, of.id);
+    if (!self) return {};
     const Rect& f = of.frame;
     if (f.height() < 40) return {};
     double edgeY = 0;
@@ -52,7 +58,7 @@ std::vector<ClosedRange> Terrain::visibleRims(const Ledge& of, Footing edge, dou
     const double hi = std::min(b.maxX(), f.maxX() - 36 * s);
     if (hi < lo) return {};
     std::vector<ClosedRange> ranges{{lo, hi}};
-    for (auto front = windows.begin(); front != self; ++front) {
+    for (const Ledge* front = windows.data(); front != self; ++front) {
         const Rect& w = front->frame;
         if (!(w.minY() < edgeY + rise + 56 * s && w.maxY() > edgeY - below)) continue;
         const double cutLo = w.minX() - 36 * s;

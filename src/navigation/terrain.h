@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <initializer_list>
 #include <optional>
 #include <span>
 #include <vector>
@@ -20,6 +21,9 @@ namespace quillbox {
 // The area the pet's centre keeps to on a screen: inset by 96 s left and right, 84 s at
 // the bottom and 94 s at the top, never of negative size.
 [[nodiscard]] Rect petBounds(const Rect& screen, double scale);
+
+// Whether one of the stretches holds every one of the xs.
+[[nodiscard]] bool anyHolds(std::span<const ClosedRange> stretches, std::initializer_list<double> xs);
 
 // Where the pet stands when a route is planned.
 struct Stand {

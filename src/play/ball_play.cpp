@@ -106,7 +106,7 @@ void BallPlay::tick(double dt, double age, Pet& pet, PetShow::Model model, const
                     double side, double base, double room, std::optional<Point> mouse) {
     const double s = pet.scale;
 
-    // 1. A pointer moving through the toy kicks it away.
+    // A pointer moving through the toy kicks it away.
     if (mouse && pointer && age >= nextPush && !closing && length(*mouse - position) < 27 &&
         length(*mouse - *pointer) > 1) {
         velocity = {mouse->x < pointer->x ? -205.0 : 205.0, 112};
@@ -117,7 +117,7 @@ void BallPlay::tick(double dt, double age, Pet& pet, PetShow::Model model, const
     }
     pointer = mouse;
 
-    // 2. Rolling and bouncing, at 120 sub-steps a second; a pinned toy stays put.
+    // Rolling and bouncing, at 120 sub-steps a second; a pinned toy stays put.
     if (!release) {
         const int n = std::max(1, static_cast<int>(std::ceil(120 * dt)));
         const double h = dt / n;
@@ -142,10 +142,10 @@ void BallPlay::tick(double dt, double age, Pet& pet, PetShow::Model model, const
         }
     }
 
-    // 3. The swing under way runs out.
+    // The swing under way runs out.
     if (swingStart && age - *swingStart > swingLength(play)) swingStart.reset();
 
-    // 4. Near the end the pet brakes and stays out of it, unless it is closing in on a pin.
+    // Near the end the pet brakes and stays out of it, unless it is closing in on a pin.
     if (!solo) {
         const double b = pet.goal ? 0.72 : 0.96;
         if (age + b >= lifetime && !closing) {
@@ -157,13 +157,13 @@ void BallPlay::tick(double dt, double age, Pet& pet, PetShow::Model model, const
         }
     }
 
-    // 5. Holding still, facing the toy's way.
+    // Holding still, facing the toy's way.
     if (age < pursueAt) {
         pet.chaseBall(pet.center.x, side * direction, pace);
         return;
     }
 
-    // 6. Running after a drive.
+    // Running after a drive.
     if (runTo) {
         const double r = (*runTo - actor) * direction;
         if (r > 1 || (pet.goal && r > 0)) {
@@ -180,7 +180,7 @@ void BallPlay::tick(double dt, double age, Pet& pet, PetShow::Model model, const
         next = age + pick(0.04, 0.36);
     }
 
-    // 7. How far the toy lies ahead; a toy well behind turns the pet around.
+    // How far the toy lies ahead; a toy well behind turns the pet around.
     double gap = (position.x - actor) * direction;
     if (!swingStart && gap < -6) {
         direction = -direction;
@@ -188,7 +188,7 @@ void BallPlay::tick(double dt, double age, Pet& pet, PetShow::Model model, const
     }
     const double facing = side * direction;
 
-    // 8. The chase that ends with the toy pinned under the front paws.
+    // The chase that ends with the toy pinned under the front paws.
     if (catching) {
         const double chaseX = position.x - 60 * direction + 0.28 * velocity.x / drag;
         pet.chaseBall(base + chaseX * side * s, facing, pace);
@@ -226,7 +226,7 @@ void BallPlay::tick(double dt, double age, Pet& pet, PetShow::Model model, const
         return;
     }
 
-    // 9. Following: keep 70 behind the toy and, as it slows, go where it will stop.
+    // Following: keep 70 behind the toy and, as it slows, go where it will stop.
     const double g = velocity.x / drag;
     const double stop = position.x + g;
     const double lead = g * direction > 0 && stop >= 12 && stop <= room ? ease((48 - std::fabs(g)) / 32) * g : 0;

@@ -1,6 +1,5 @@
 // The soap bubbles as they grow and rise, and the rings of coloured drops they burst into.
 #include <cmath>
-#include <numbers>
 
 #include "art/art.h"
 #include "model/math.h"
@@ -24,7 +23,7 @@ void SoapPlay::draw(const Art& art, double age) const {
         const double fall = 11 * t * t;
         if (!(t < 1)) continue;
         for (int i = 0; i < 8; ++i) {
-            const double angle = i * std::numbers::pi / 4 + turn;
+            const double angle = i * pi / 4 + turn;
             const Point p = burst.center + Point{R * std::cos(angle), R * std::sin(angle) - fall};
             art.oval(p.x, -p.y, 3.1 * (1 - t), 3.1 * (1 - t), 0x354568);
             art.oval(p.x, -p.y, 2.2 * (1 - t), 2.2 * (1 - t), drops[i % 4]);

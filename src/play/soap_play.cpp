@@ -161,18 +161,18 @@ void SoapPlay::startWave(Pet& pet, Model model, double actor, double side, doubl
 
 void SoapPlay::tick(double dt, double age, Pet& pet, Model model, const PetSkin* skin, double actor, double side,
                     double base, double room, std::optional<Point> mouse) {
-    // 1. Old bursts fade out.
+    // Old bursts fade out.
     now = age;
     std::erase_if(bursts, [&](const Burst& b) { return now - b.time > 0.35; });
 
-    // 2. A new wave, unless the play is nearly over.
+    // A new wave, unless the play is nearly over.
     if (bubbles.empty() && now >= nextWave && now < lifetime - 1.53) startWave(pet, model, actor, side, base, room);
 
-    // 3. Only a moving pointer bursts bubbles.
+    // Only a moving pointer bursts bubbles.
     const bool pointing = mouse && lastPointer && length(*mouse - *lastPointer) > 0.5;
     lastPointer = mouse;
 
-    // 4. Bubbles show one after another as the way is clear, and rise.
+    // Bubbles show one after another as the way is clear, and rise.
     for (std::size_t i = 0; i < bubbles.size(); ++i) {
         Bubble& b = bubbles[i];
         if (b.popped || b.born > now) continue;
@@ -206,7 +206,7 @@ void SoapPlay::tick(double dt, double age, Pet& pet, Model model, const PetSkin*
         }
     }
 
-    // 5. The pet goes for the bubbles in turn.
+    // The pet goes for the bubbles in turn.
     const auto count = static_cast<int>(bubbles.size());
     if (index >= count) return;
     if (!start) {

@@ -3,7 +3,6 @@
 // toward the bubble, with the rise of a jumping pet.
 #include <algorithm>
 #include <cmath>
-#include <numbers>
 
 #include "model/math.h"
 #include "play/soap_play.h"
@@ -65,7 +64,7 @@ PetShow::Frame SoapPlay::presentation(const Pet& pet, PetShow::Model model, doub
             p.seated = p.seated * (1 - std::max(Lf, 0.42 * wv));
             p.crouch += 0.47 * cw;
             p.landing = p.landing + mix(0.32, 0.95, F) * Ld;
-            p.tipSwing += 10 * sd * std::sin(2 * std::numbers::pi * pr) * Lf;
+            p.tipSwing += 10 * sd * std::sin(2 * pi * pr) * Lf;
             if (dog) {
                 p.hop = 0.62 * J;
                 p.sniff = Lf;

@@ -87,13 +87,13 @@ private:
 };
 
 void Solver::solve() {
-    // Step 2: arbitration, from the given pose.
+    // Idle gestures give way to each other and to stronger activity, judged on the given pose.
     if (p.typing > 0 || p.testPaw > 0 || p.curlUp > 0 || p.dizzy > 0 || p.balance != 0) {
         const Pose given = p;
         arbitrate(p, given);
     }
 
-    // Step 3: the stored pose carries the spin; the geometry below is built from p.
+    // The spin goes into the stored pose a; the geometry below is built from p.
     a = p;
     if (p.whirlWeight > 0) {
         const double w = p.whirlWeight;
@@ -104,7 +104,7 @@ void Solver::solve() {
         a.walk = mix(p.walk, 1, w);
     }
 
-    // Step 4: the pose's own gait when it has feet, else one solved for the geometry only.
+    // The pose's own gait when it has feet, else one solved for the geometry only.
     gait = p.gait.feet ? p.gait : Gait(p, true);
 
     sharedWeights();

@@ -1,5 +1,7 @@
 #include "shell/defaults.h"
 
+#include "model/posix_files.h"
+
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -15,27 +17,14 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// Every missing folder of the path, each made private to the user.
-bool makeFolders(const fs::path& folder) {
-    if (folder.empty()) return false;
-    std::error_code error;
-    if (fs::is_directory(folder, error)) return true;
-    if (!makeFolders(folder.parent_path())) return false;
-    return ::mkdir(folder.c_str(), 0700) == 0 || errno == EEXIST;
-}
-
-bool writeAll(int fd, const std::string& text) {
-    const char* data = text.data();
-    std::size_t left = text.size();
-    while (left > 0) {
-        const ssize_t n = ::write(fd, data, left);
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) return false;
-        data += n;
-        left -= static_cast<std::size_t>(n);
-    }
-    return true;
-}
+// What start-up reports of a settings file it cannot use, after the file's path.
+namespace load_text {
+constexpr const char* file = "设置文件 ";
+constexpr const char* notAFile = " 不是普通文件，本次使用默认设置。";
+constexpr const char* unreadable = " 无法读取，本次使用默认设置。";
+constexpr const char* noSettings = " 中没有可用的设置，本次使用默认设置；原文件将在下次保存设置时改名为 ";
+constexpr const char* keptAs = " 保留。";
+}  // namespace load_text
 
 }  // namespace
 
@@ -44,14 +33,14 @@ Defaults::Defaults(fs::path file) : file_(std::move(file)) {
     const fs::file_status status = fs::status(file_, error);
     if (!fs::exists(status)) return;
     if (!fs::is_regular_file(status)) {
-        loadError_ = file_.string() + " is not a regular file; the settings start from their defaults";
+        loadError_ = load_text::file + file_.string() + load_text::notAFile;
         return;
     }
     std::ifstream in(file_, std::ios::binary);
     std::string text;
     if (in) text.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
     if (!in && !in.eof()) {
-        loadError_ = file_.string() + " could not be read; the settings start from their defaults";
+        loadError_ = load_text::file + file_.string() + load_text::unreadable;
         return;
     }
     nlohmann::json parsed = nlohmann::json::parse(text, nullptr, false);
@@ -59,8 +48,8 @@ Defaults::Defaults(fs::path file) : file_(std::move(file)) {
         values_ = std::move(parsed);
         return;
     }
-    loadError_ = file_.string() + " holds no settings object; it is kept as defaults.json.unreadable "
-                                  "and the settings start from their defaults";
+    loadError_ = load_text::file + file_.string() + load_text::noSettings + file_.filename().string() + ".unreadable" +
+                 load_text::keptAs;
     keepAside_ = true;
 }
 
@@ -138,7 +127,7 @@ bool Defaults::store(const std::string& key, nlohmann::json value) {
 
 bool Defaults::write() {
     const fs::path folder = file_.parent_path();
-    if (!makeFolders(folder)) return false;
+    if (files::makePrivateFolders(folder) != 0) return false;
     if (keepAside_) {
         fs::path aside = file_;
         aside += ".unreadable";
@@ -150,7 +139,7 @@ bool Defaults::write() {
     if (fd < 0) return false;
     // Invalid UTF-8 in a stored string is replaced rather than failing the whole write.
     const std::string text = values_.dump(2, ' ', false, nlohmann::json::error_handler_t::replace) + "\n";
-    const bool ok = writeAll(fd, text) && ::fsync(fd) == 0;
+    const bool ok = files::writeAll(fd, text) == 0 && ::fsync(fd) == 0;
     if (::close(fd) != 0 || !ok || ::rename(temp.c_str(), file_.c_str()) != 0) {
         ::unlink(temp.c_str());
         return false;

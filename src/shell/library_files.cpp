@@ -1,5 +1,7 @@
 #include "shell/library_files.h"
 
+#include "model/posix_files.h"
+
 #include <fcntl.h>
 #include <stdio.h>
 #include <sys/stat.h>
@@ -34,19 +36,6 @@ private:
     int fd_;
 };
 
-int writeAll(int fd, std::string_view data) {
-    while (!data.empty()) {
-        const ssize_t n = ::write(fd, data.data(), data.size());
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            return errno;
-        }
-        if (n == 0) return EIO;
-        data.remove_prefix(static_cast<std::size_t>(n));
-    }
-    return 0;
-}
-
 // So that a rename survives a power cut; a folder that cannot be flushed is no failure.
 void syncFolder(const fs::path& folder) {
     const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
@@ -80,27 +69,12 @@ Listing list(const fs::path& folder) {
     return listing;
 }
 
-int makePrivateFolders(const fs::path& folder) {
-    if (folder.empty()) return ENOENT;
-    struct stat info {};
-    if (::stat(folder.c_str(), &info) == 0) return S_ISDIR(info.st_mode) ? 0 : ENOTDIR;
-    if (errno != ENOENT) return errno;
-    const fs::path parent = folder.parent_path();
-    if (parent != folder) {
-        if (const int e = makePrivateFolders(parent)) return e;
-    }
-    if (::mkdir(folder.c_str(), 0700) == 0) return 0;
-    // Made by someone else meanwhile.
-    if (errno == EEXIST && ::stat(folder.c_str(), &info) == 0 && S_ISDIR(info.st_mode)) return 0;
-    return errno;
-}
-
 int replaceAtomically(const fs::path& folder, const std::string& name, std::string_view data) {
     std::string temp = (folder / ".quillbox-XXXXXX").string();
     const int fd = ::mkostemp(temp.data(), O_CLOEXEC);
     if (fd < 0) return errno;
     Descriptor file(fd);
-    int error = writeAll(file.get(), data);
+    int error = files::writeAll(file.get(), data);
     if (!error && ::fsync(file.get()) != 0) error = errno;
     if (const int closed = file.close(); !error) error = closed;
     if (!error && ::rename(temp.c_str(), (folder / name).c_str()) != 0) error = errno;
@@ -155,7 +129,7 @@ int copyRegularFile(const fs::path& from, const fs::path& to, std::size_t maxByt
             error = EINVAL;
             break;
         }
-        error = writeAll(target.get(), std::string_view(buffer, static_cast<std::size_t>(n)));
+        error = files::writeAll(target.get(), std::string_view(buffer, static_cast<std::size_t>(n)));
     }
     if (!error && ::fsync(target.get()) != 0) error = errno;
     if (const int closed = target.close(); !error) error = closed;

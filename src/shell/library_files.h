@@ -19,9 +19,6 @@ struct Listing {
 };
 [[nodiscard]] Listing list(const std::filesystem::path& folder);
 
-// Makes every missing folder of the path with permissions 0700; an existing folder is fine.
-[[nodiscard]] int makePrivateFolders(const std::filesystem::path& folder);
-
 // Writes `data` to folder/name in one step: a hidden temporary file in the same folder,
 // flushed to the disk, then renamed over the name. A failure leaves the old file as it was
 // and no temporary file behind.

@@ -10,8 +10,10 @@
 #include <fcntl.h>
 #include <signal.h>
 #include <unistd.h>
+#include <xcb/xcb.h>
 
 #include <cerrno>
+#include <cstdlib>
 #include <filesystem>
 #include <memory>
 #include <optional>
@@ -94,7 +96,34 @@ void catchTerminationSignals() {
     for (int sig : {SIGTERM, SIGINT, SIGHUP}) sigaction(sig, &action, nullptr);
 }
 
+// The display the desktop would open: Qt's own "-display NAME" option, else $DISPLAY.
+std::string displayName(int argc, char** argv) {
+    for (int i = 1; i + 1 < argc; ++i)
+        if (std::string_view(argv[i]) == "-display") return argv[i + 1];
+    const char* name = std::getenv("DISPLAY");
+    return name ? name : "";
+}
+
+// Whether an X server answers at `name`. Without one Qt would abort the program with a
+// core dump; we say what is missing instead.
+bool displayAnswers(const std::string& name) {
+    if (name.empty()) return false;
+    xcb_connection_t* connection = xcb_connect(name.c_str(), nullptr);
+    const bool answered = xcb_connection_has_error(connection) == 0;
+    xcb_disconnect(connection);
+    return answered;
+}
+
 int runDesktop(int argc, char** argv) {
+    // The panels, their shapes and the window list are X11's: the desktop runs on Qt's xcb
+    // platform whatever the session would pick (Wayland sessions offer Wayland first).
+    qputenv("QT_QPA_PLATFORM", "xcb");
+    const std::string display = displayName(argc, argv);
+    if (!displayAnswers(display)) {
+        printLine(display.empty() ? "QUILLBOX 需要 X11 显示才能运行：没有设置 DISPLAY，不知道该连接哪个显示。"
+                                  : "QUILLBOX 需要 X11 显示才能运行：无法连接到显示“" + display + "”。");
+        return 1;
+    }
     // One point is one X pixel: the window list, pointer and raw input all speak pixels.
     qputenv("QT_ENABLE_HIGHDPI_SCALING", "0");
     qunsetenv("QT_SCALE_FACTOR");
@@ -147,15 +176,19 @@ int runDesktop(int argc, char** argv) {
 
     // The checker is made on first use; the installer it offers updates through lives as
     // long as the application.
+    // The build an update starts must come up as an instance of its own: this one stops
+    // answering second launches just before, and answers them again should the new build
+    // not stay up and be swapped back out.
     Defaults* store = defaults ? &*defaults : nullptr;
     std::shared_ptr<UpdateInstaller> installer;
-    desktop.setUpdateMaker([store, &installer] {
+    desktop.setUpdateMaker([store, &installer, &instances] {
         Updates updates = makeUpdates(
             shell::qtMainLoop(), shell::qtUpdateUi(),
             [store] { return store ? store->number("lastFreeUpdateCheck").value_or(0) : 0.0; },
             [store](double seconds) {
                 if (store) store->set("lastFreeUpdateCheck", seconds);
-            });
+            },
+            {}, [&instances] { instances.close(); }, [&instances] { instances.reopen(); });
         installer = updates.installer;
         return updates.check;
     });

@@ -15,6 +15,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "model/posix_files.h"
 #include "shell/library_files.h"
 #include "shell/profile_migration.h"
 #include "shell/uuid.h"
@@ -183,7 +184,7 @@ void PetLibrary::store(const PetSkin& skin) {
     } catch (const std::exception&) {
         throw Failure(text::encode);
     }
-    if (const int e = library_files::makePrivateFolders(directory_)) fail(text::folder, e);
+    if (const int e = files::makePrivateFolders(directory_)) fail(text::folder, e);
     if (const int e = library_files::replaceAtomically(directory_, fileName(id), data)) fail(text::write, e);
 
     std::erase_if(entries_, [&](const Entry& e) { return e.id == id; });

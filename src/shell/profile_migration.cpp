@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "model/posix_files.h"
 #include "model/pet_skin.h"
 #include "shell/library_files.h"
 #include "shell/pet_library.h"
@@ -100,7 +101,7 @@ void upgradeProfile(const fs::path& from, const fs::path& to, UserDefaults& defa
             continue;
         }
         if (!S_ISREG(info.st_mode) || info.st_size > static_cast<off_t>(PetSkin::maxBytes)) continue;
-        if (library_files::makePrivateFolders(to) != 0) {
+        if (files::makePrivateFolders(to) != 0) {
             complete = false;
             continue;
         }

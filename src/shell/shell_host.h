@@ -81,9 +81,9 @@ public:
     virtual int hour() = 0;
     // 64 bits from the system's random source.
     virtual std::uint64_t randomBits() = 0;
-    // Bitmap pixels per screen point for the pet's panels: the screen's device pixel ratio
-    // rounded up (1 on an ordinary screen, 2 on a high-density one). Drawing four times the
-    // pixels a screen shows would only be shrunk again by the panel.
+    // Bitmap pixels per screen point for the pet's panels: the desktop's scale (1 on an
+    // ordinary screen, 2 on a high-density one), so that the panel shows the bitmap pixel
+    // for pixel. Drawing four times the pixels a screen shows would only be shrunk again.
     [[nodiscard]] virtual double pixelsPerPoint() { return 2; }
 
     virtual std::unique_ptr<Timer> schedule(double seconds, bool repeating, std::function<void()> fire) = 0;

@@ -13,6 +13,7 @@
 #include <system_error>
 #include <vector>
 
+#include "model/posix_files.h"
 #include "updater/free_updater.h"
 #include "updater/unique_fd.h"
 
@@ -175,14 +176,7 @@ void unpackArchive(const std::string& archivePath, const std::string& target, st
             total += n;
             // The data may not outgrow what its header declared.
             if (total > limits.totalBytes || (declared.size >= 0 && written > declared.size)) refuse();
-            for (la_ssize_t at = 0; at < n;) {
-                const ssize_t w = write(file.get(), buffer.data() + at, static_cast<size_t>(n - at));
-                if (w < 0) {
-                    if (errno == EINTR) continue;
-                    refuse();
-                }
-                at += w;
-            }
+            if (files::writeAll(file.get(), {buffer.data(), static_cast<std::size_t>(n)}) != 0) refuse();
         }
         if (declared.size >= 0 && written != declared.size) refuse();
         if (fchmod(file.get(), declared.executable ? 0755 : 0644) != 0) refuse();

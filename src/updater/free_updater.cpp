@@ -11,6 +11,7 @@
 #include <memory>
 #include <system_error>
 
+#include "model/posix_files.h"
 #include "updater/archive_unpacker.h"
 #include "updater/base64.h"
 #include "updater/bundle.h"
@@ -30,16 +31,9 @@ namespace {
 void writeNew(const std::string& path, std::span<const unsigned char> bytes) {
     const int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0600);
     if (fd < 0) systemError(path);
-    std::size_t written = 0;
-    while (written < bytes.size()) {
-        const ssize_t n = write(fd, bytes.data() + written, bytes.size() - written);
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            const int error = errno;
-            close(fd);
-            throw std::system_error(error, std::generic_category(), path);
-        }
-        written += static_cast<std::size_t>(n);
+    if (const int error = files::writeAll(fd, {reinterpret_cast<const char*>(bytes.data()), bytes.size()})) {
+        close(fd);
+        throw std::system_error(error, std::generic_category(), path);
     }
     if (fsync(fd) != 0) {
         const int error = errno;

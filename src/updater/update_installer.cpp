@@ -277,6 +277,7 @@ void UpdateInstaller::finishStaging(const std::shared_ptr<Work>& work, std::stri
         return;
     }
 
+    if (m_env.stepAside) m_env.stepAside();
     pid_t pid = -1;
     try {
         pid = m_env.spawn(work->bundle + "/Contents/bin/QUILLBOX");
@@ -313,6 +314,8 @@ void UpdateInstaller::watchLaunch(const std::shared_ptr<Work>& work, pid_t pid, 
 }
 
 void UpdateInstaller::rollBack(const std::shared_ptr<Work>& work) {
+    // This instance runs on whichever build the bundle's path holds now.
+    if (m_env.stepBack) m_env.stepBack();
     try {
         m_env.exchange(work->bundle, work->newBundle);
     } catch (...) {

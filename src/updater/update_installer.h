@@ -41,6 +41,12 @@ public:
         // "finished launching" event here, and a build that dies at once must be rolled back.
         double livenessWindow = 2.0;
         double livenessPoll = 0.1;
+        // The new build must start as an instance of its own, not find this one and hand
+        // its files over: `stepAside` runs just before it is started (the running instance
+        // stops answering second launches), `stepBack` after a new build that did not stay
+        // up was swapped back out (it answers them again).
+        std::function<void()> stepAside;
+        std::function<void()> stepBack;
     };
 
     explicit UpdateInstaller(Environment environment);

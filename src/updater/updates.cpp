@@ -6,7 +6,8 @@ namespace quillbox {
 
 Updates makeUpdates(std::shared_ptr<MainLoop> loop, std::shared_ptr<UpdateUi> ui,
                     std::function<double()> loadLastCheck, std::function<void(double)> storeLastCheck,
-                    const TransportOptions& transport) {
+                    const TransportOptions& transport, std::function<void()> stepAside,
+                    std::function<void()> stepBack) {
     initTransport();
     // An update host that does not form an address stops the program here, at start-up,
     // rather than in the first check's thread.
@@ -16,6 +17,8 @@ Updates makeUpdates(std::shared_ptr<MainLoop> loop, std::shared_ptr<UpdateUi> ui
     environment.loop = loop;
     environment.ui = std::move(ui);
     environment.transport = transport;
+    environment.stepAside = std::move(stepAside);
+    environment.stepBack = std::move(stepBack);
     updates.installer = std::make_shared<UpdateInstaller>(std::move(environment));
 
     UpdateCheck::Services services;

@@ -19,9 +19,12 @@ struct Updates {
 };
 
 // `loadLastCheck` and `storeLastCheck` keep the setting "lastFreeUpdateCheck" (seconds
-// since 1970) in the application's settings. Call on the main thread.
+// since 1970) in the application's settings. `stepAside` and `stepBack` give up and take
+// back the single-instance channel around the start of a new build (see UpdateInstaller).
+// Call on the main thread.
 Updates makeUpdates(std::shared_ptr<MainLoop> loop, std::shared_ptr<UpdateUi> ui,
                     std::function<double()> loadLastCheck, std::function<void(double)> storeLastCheck,
-                    const TransportOptions& transport = {});
+                    const TransportOptions& transport = {}, std::function<void()> stepAside = {},
+                    std::function<void()> stepBack = {});
 
 }  // namespace quillbox

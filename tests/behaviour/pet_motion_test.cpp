@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 #include <limits>
 
 #include "pet_fixture.h"
@@ -555,6 +556,62 @@ TEST(PetHunt, MissLooksAtTheGround) {
         }
     }
     EXPECT_TRUE(searched);
+}
+
+// A summoned run with the pointer at its goal, 100 pet units ahead; the next draw says pounce.
+Pet summonedRun(double room = 1000) {
+    Pet pet = calmPet();
+    pet.activity = Activity::roam;
+    pet.summoned = true;
+    pet.facing = 1;
+    pet.pose.turn = 1;
+    pet.nextHunt = 0;
+    pet.center.x = room < 1000 ? pet.range().upper - room * pet.scale : pet.screen.midX() - 200;
+    pet.goal = pet.center + Point{100 * pet.scale, 0};
+    testing::forceNextUnit(pet, 0.0);
+    return pet;
+}
+
+TEST(PetHunt, PounceIsPlannedOnlyWhileWatchingThePointer) {
+    {
+        Pet pet = summonedRun();
+        const Point goal = *pet.goal;
+        pet.tick(kFrame, goal, true);
+        EXPECT_EQ(pet.plannedPounce, true);
+        ASSERT_TRUE(pet.goal);
+        EXPECT_DOUBLE_EQ(pet.goal->x, goal.x - 70 * pet.scale) << "the run stops short for the pounce";
+    }
+    {
+        Pet pet = summonedRun(60);
+        const Point goal = *pet.goal;
+        pet.tick(kFrame, goal, true);
+        EXPECT_EQ(pet.plannedPounce, false) << "no room to pounce";
+        EXPECT_EQ(pet.goal, goal);
+    }
+    // Still pivoting, still turning, or the pointer on another screen: nothing is planned.
+    const struct {
+        const char* what;
+        std::function<void(Pet&)> setup;
+    } gated[] = {
+        {"pivoting", [](Pet& p) { p.pose.pivot = 0.5; }},
+        {"turning", [](Pet& p) { p.pose.turn = 0.9; }},
+        {"pointer off the screen",
+         [](Pet& p) {
+             // Facing away from a goal just past the right edge, with room ahead.
+             p.facing = p.pose.turn = -1;
+             p.center.x = p.range().upper;
+             p.goal = Point{p.screen.maxX() + 4 * p.scale, p.center.y};
+         }},
+    };
+    for (const auto& c : gated) {
+        Pet pet = summonedRun();
+        c.setup(pet);
+        const Point goal = *pet.goal;
+        ASSERT_GE(std::fabs(goal.x - pet.center.x) / pet.scale, 94) << c.what;
+        pet.tick(kFrame, goal, true);
+        EXPECT_FALSE(pet.plannedPounce) << c.what;
+        EXPECT_EQ(pet.goal, goal) << c.what;
+    }
 }
 
 // ---- The hour, the battery and scrolling -------------------------------------------------

@@ -54,6 +54,16 @@ TEST(Math, PointHelpers) {
     EXPECT_EQ((Point{1, 2} + Point{3, 4}), (Point{4, 6}));
     EXPECT_EQ((Point{1, 2} - Point{3, 5}), (Point{-2, -3}));
     EXPECT_EQ((Point{1, 2} * 3), (Point{3, 6}));
+    EXPECT_EQ(distance({1, 1}, {4, 5}), 5);
+    // (a + b) / 2, not a + (b - a) / 2: the two differ in the last bit here.
+    EXPECT_EQ(midpoint({0.1, 0}, {0.7, 0}).x, (0.1 + 0.7) / 2);
+}
+
+TEST(Math, FracStaysInTheUnitIntervalForNegativeValues) {
+    const struct {
+        double x, expected;
+    } cases[] = {{2.25, 0.25}, {-0.25, 0.75}, {-3, 0}, {0, 0}};
+    for (const auto& c : cases) EXPECT_EQ(frac(c.x), c.expected) << c.x;
 }
 
 TEST(Math, Inside) {

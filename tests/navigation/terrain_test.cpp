@@ -147,3 +147,12 @@ TEST(TerrainScoutLimit, EndsOfTheStretch) {
     EXPECT_NEAR(t.scoutLimit(a, Footing::upper, 700, -1), 678.8, 1e-9);
     EXPECT_EQ(t.scoutLimit(a, Footing::upper, 600, 1), 600) << "inside the cut band: x itself";
 }
+
+TEST(Stretches, AnyHoldsNeedsOneStretchForEveryPoint) {
+    const std::vector<ClosedRange> stretches{{0, 10}, {20, 30}};
+    EXPECT_TRUE(anyHolds(stretches, {10}));
+    EXPECT_TRUE(anyHolds(stretches, {21, 30}));
+    EXPECT_FALSE(anyHolds(stretches, {5, 25})) << "each point in a stretch, but not one stretch for both";
+    EXPECT_FALSE(anyHolds(stretches, {15}));
+    EXPECT_FALSE(anyHolds({}, {0}));
+}

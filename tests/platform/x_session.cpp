@@ -197,6 +197,10 @@ std::string testNameOf(const std::string& windowManager) {
     return name;
 }
 
+void XSession::setScreenSize(int width, int height) {
+    screenSize_ = std::to_string(width) + "x" + std::to_string(height);
+}
+
 bool XSession::start(bool windowManager) { return start(windowManager ? windowManagers().front() : std::string()); }
 
 bool XSession::start(const std::string& windowManager) {
@@ -216,7 +220,7 @@ bool XSession::start(const std::string& windowManager) {
         const std::string socket = "/tmp/.X11-unix/X" + std::to_string(n);
         if (exists(lock) || exists(socket)) continue;
         const std::string display = ":" + std::to_string(n);
-        server_ = Process::spawn({"Xvfb", display, "-screen", "0", "1280x800x24", "-nolisten", "tcp", "-noreset"},
+        server_ = Process::spawn({"Xvfb", display, "-screen", "0", screenSize_ + "x24", "-nolisten", "tcp", "-noreset"},
                                  {"PATH=" + std::string(std::getenv("PATH") ? std::getenv("PATH") : "/usr/bin:/bin")},
                                  false);
         if (server_.pid() <= 0) return false;
@@ -445,6 +449,12 @@ xcb_window_t XSession::createWindow(Geometry g, bool overrideRedirect, std::uint
 
 void XSession::setCardinal(xcb_window_t w, const std::string& property, std::uint32_t value) {
     xcb_change_property(c_, XCB_PROP_MODE_REPLACE, w, atom(property), XCB_ATOM_CARDINAL, 32, 1, &value);
+    free(xcb_get_input_focus_reply(c_, xcb_get_input_focus(c_), nullptr));
+}
+
+void XSession::setResources(const std::string& text) {
+    xcb_change_property(c_, XCB_PROP_MODE_REPLACE, root_, XCB_ATOM_RESOURCE_MANAGER, XCB_ATOM_STRING, 8,
+                        static_cast<std::uint32_t>(text.size()), text.data());
     free(xcb_get_input_focus_reply(c_, xcb_get_input_focus(c_), nullptr));
 }
 

@@ -69,7 +69,9 @@ public:
     XSession(const XSession&) = delete;
     ~XSession();
 
-    // Starts Xvfb (1280 × 800) and, unless told otherwise, openbox; false on failure.
+    // The screen's size in pixels for the next start; 1280 × 800 unless told.
+    void setScreenSize(int width, int height);
+    // Starts Xvfb and, unless told otherwise, openbox; false on failure.
     bool start(bool windowManager = true);
     // The same with the named window manager ("openbox", "jwm"); none when empty.
     bool start(const std::string& windowManager);
@@ -105,6 +107,8 @@ public:
     void map(xcb_window_t w);
     void sync();
     void setCardinal(xcb_window_t w, const std::string& property, std::uint32_t value);
+    // The root's resource database, as xrdb writes it ("Xft.dpi:\t192\n").
+    void setResources(const std::string& text);
     // A single CARDINAL property of a window, when it has exactly one.
     std::optional<std::uint32_t> cardinal(xcb_window_t w, const std::string& property);
     // The viewable top-level windows whose _NET_WM_PID is pid, bottom to top.
@@ -115,6 +119,7 @@ public:
 
 private:
     std::string display_;
+    std::string screenSize_ = "1280x800";
     std::string home_;
     std::vector<std::string> env_;
     Process server_;

@@ -96,6 +96,17 @@ TEST_F(DefaultsTest, AnUnreadableFileStartsEmptyAndIsKeptAsideBeforeTheFirstWrit
     }
 }
 
+TEST_F(DefaultsTest, LoadErrorsNameTheFileInChinese) {
+    write(root_ / "broken.json", "{\"size\": 0");
+    fs::create_directories(root_ / "folder.json");
+    const std::string where = root_.string() + "/";
+    EXPECT_EQ(Defaults(root_ / "broken.json").loadError(),
+              "设置文件 " + where + "broken.json 中没有可用的设置，本次使用默认设置；原文件将在下次保存设置时改名为 "
+              "broken.json.unreadable 保留。");
+    EXPECT_EQ(Defaults(root_ / "folder.json").loadError(),
+              "设置文件 " + where + "folder.json 不是普通文件，本次使用默认设置。");
+}
+
 TEST_F(DefaultsTest, AFailedWriteKeepsTheValueInMemory) {
     // The folder that should hold the file is a plain file.
     write(root_ / "blocked", "x");

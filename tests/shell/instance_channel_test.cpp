@@ -14,6 +14,7 @@
 #include <unistd.h>
 
 #include <cstring>
+#include <filesystem>
 
 #include "library_fixture.h"
 #include "shell/qt_app.h"
@@ -82,6 +83,32 @@ TEST(InstanceChannel, ASocketLeftBehindIsReplaced) {
     EXPECT_TRUE(InstanceChannel::forward(QString::fromStdString(path), {"/x.quillbox"}));
     ASSERT_TRUE(pumpUntil([&] { return !heard.empty(); }));
     EXPECT_EQ(heard, std::vector<std::string>{"/x.quillbox"});
+}
+
+// While an update starts its new build the running instance steps aside: the new build
+// finds nobody and listens itself; should it not stay up, the old instance listens again
+// and hears each request once.
+TEST(InstanceChannel, AnInstanceThatStepsAsideCanTakeItsSocketBack) {
+    test::qtApp();
+    TempFolder root;
+    const QString socket = QString::fromStdString((root / "quillbox.socket").string());
+    InstanceChannel old;
+    std::vector<std::vector<std::string>> heard;
+    ASSERT_TRUE(old.listen(socket, [&](std::vector<std::string> paths) { heard.push_back(std::move(paths)); }));
+    old.close();
+    EXPECT_FALSE(std::filesystem::exists(root / "quillbox.socket"));
+    EXPECT_FALSE(InstanceChannel::forward(socket, {"/a.quillbox"}, 200)) << "a new build starts on its own";
+    {
+        InstanceChannel newBuild;
+        ASSERT_TRUE(newBuild.listen(socket, [](std::vector<std::string>) {}));
+        EXPECT_FALSE(old.reopen()) << "the new build owns the socket while it runs";
+    }
+    ASSERT_TRUE(old.reopen());
+    EXPECT_TRUE(old.reopen()) << "listening already";
+    EXPECT_TRUE(InstanceChannel::forward(socket, {"/b.quillbox"}));
+    ASSERT_TRUE(pumpUntil([&] { return !heard.empty(); }));
+    pumpUntil([] { return false; });
+    EXPECT_EQ(heard, (std::vector<std::vector<std::string>>{{"/b.quillbox"}}));
 }
 
 TEST(InstanceChannel, AnOversizeRequestIsDroppedWhole) {

@@ -22,7 +22,7 @@ protected:
             [this] { return now; },
             [this] { return pointer; },
             [this] { return reduced; },
-            [] { return platform::ScreenMapping(Rect(0, 0, 1280, 800)); },
+            [this] { return platform::ScreenMapping(Rect(0, 0, 1280 * scale, 800 * scale), scale); },
         };
     }
 
@@ -43,6 +43,7 @@ protected:
     double now = 50;
     Point pointer{-5000, -5000};
     bool reduced = false;
+    double scale = 1;  // pixels a point
     std::vector<int> picks;
     const Rect screen{0, 0, 1280, 800};
     const Rect petPanel{600, 60, 160, 160};
@@ -99,6 +100,21 @@ TEST_F(PlayPaletteTest, AClickOnACircleClosesThePaletteAndPicks) {
     EXPECT_FALSE(p.shown());
     EXPECT_FALSE(p.isVisible());
     EXPECT_EQ(p.input(), Input::none);
+}
+
+TEST_F(PlayPaletteTest, AtTwoPixelsAPointItIsDrawnAndHitInPoints) {
+    scale = 2;
+    PlayPalette p(environment(), [this](int tag) { picks.push_back(tag); });
+    reduced = true;
+    p.present(petPanel, screen);
+    EXPECT_EQ(p.geometry(), QRect(1162, 964, 396, 278));
+    EXPECT_EQ(p.image().size(), QSize(396, 278));
+    // The circles' centres, at twice their points; a press off a circle passes.
+    for (const QPoint c : {QPoint(78, 176), QPoint(198, 122), QPoint(318, 176)}) EXPECT_EQ(alphaAt(p.image(), c.x(), c.y()), 255);
+    click(p, QPointF(128, 6), QPointF(128, 6));
+    EXPECT_TRUE(picks.empty());
+    click(p, QPointF(318, 176), QPointF(319, 177));
+    EXPECT_EQ(picks, std::vector<int>{2});
 }
 
 TEST_F(PlayPaletteTest, OpensBelowNearTheTopAndRelabelsOnlyForANewPlaybook) {

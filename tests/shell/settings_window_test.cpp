@@ -98,6 +98,16 @@ TEST_F(SettingsWindowTest, BuildsItsControlsWithTheirTexts) {
     EXPECT_TRUE(changes.empty());
 }
 
+TEST_F(SettingsWindowTest, AtTwoPixelsAPointTheLayoutAndPortraitDouble) {
+    SettingsWindow w(recordingOwner(), std::string("1.4.2"), 2);
+    w.update({{{"A", &nupo}}, std::nullopt, PetKind::blackCat, 1, ActivityLevel::active});
+    EXPECT_EQ(w.size(), QSize(860, 552));
+    EXPECT_EQ(w.chooser()->geometry(), QRect(282, 70, 280, 56));
+    EXPECT_EQ(w.portrait()->geometry(), QRect(68, 54, 184, 184));
+    EXPECT_EQ(w.portrait()->pixmap().size(), QSize(184, 184));
+    EXPECT_EQ(w.descriptionLabel()->font().pixelSize(), 24);
+}
+
 TEST_F(SettingsWindowTest, ControlsReportToTheOwnerAndChangeNothingThemselves) {
     SettingsWindow w(recordingOwner(), std::string("2.3"));
     w.update({{{"A", &nupo}}, std::nullopt, PetKind::blackCat, 1, ActivityLevel::active});

@@ -1,5 +1,6 @@
 // Stands in for a new build of the application in the installer's tests. What it does is
-// written in Contents/Resources/behaviour of its bundle: "exit" ends at once with status 1,
+// written in Contents/Resources/behaviour of its bundle: "exit" ends at once with status 1
+// ("exit MARKER" after writing "<pid> <own path>" to MARKER),
 // "die" ends with status 1 after half a second, "live MARKER" writes "<pid> <own path>" to
 // MARKER and stays alive for 30 s.
 #include <unistd.h>
@@ -18,12 +19,14 @@ int main() {
     std::string word, marker;
     behaviour >> word >> marker;
     if (word == "die") usleep(500000);
-    if (word != "live") return 1;
-    {
-        std::ofstream out(marker + ".part");
-        out << getpid() << ' ' << self << '\n';
+    if ((word == "live" || word == "exit") && !marker.empty()) {
+        {
+            std::ofstream out(marker + ".part");
+            out << getpid() << ' ' << self << '\n';
+        }
+        std::rename((marker + ".part").c_str(), marker.c_str());
     }
-    std::rename((marker + ".part").c_str(), marker.c_str());
+    if (word != "live") return 1;
     sleep(30);
     return 0;
 }

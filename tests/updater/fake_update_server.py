@@ -1,7 +1,8 @@
 #!/usr/bin/env python3
 """A misbehaving-on-demand update server for the updater's tests.
 
-Listens on 127.0.0.1 only, on five ports chosen by the system: "main" and "mirror" speak
+Listens on 127.0.0.1 only, on five ports chosen by the system (or "main" on the loopback
+address and port given with --main-address and --main-port): "main" and "mirror" speak
 TLS with the host's certificate, "wrong" with a certificate for another name, "plain" is
 HTTP without TLS on what the client believes is its TLS port, and "proxy" is an HTTP
 proxy that tunnels CONNECT requests to 127.0.0.1 ports only. Prints
@@ -107,8 +108,8 @@ def make_handler(name, directory, max_requests):
     return Handler
 
 
-def listen(name, directory, max_requests, context):
-    server = ThreadingHTTPServer(("127.0.0.1", 0), make_handler(name, directory, max_requests))
+def listen(name, directory, max_requests, context, address=("127.0.0.1", 0)):
+    server = ThreadingHTTPServer(address, make_handler(name, directory, max_requests))
     server.daemon_threads = True
     if context is not None:
         server.socket = context.wrap_socket(server.socket, server_side=True)
@@ -185,9 +186,11 @@ def main():
     parser.add_argument("--wrong-key", required=True)
     parser.add_argument("--lifetime", type=float, default=60)
     parser.add_argument("--max-requests", type=int, default=500)
+    parser.add_argument("--main-address", default="127.0.0.1")
+    parser.add_argument("--main-port", type=int, default=0)
     args = parser.parse_args()
     ports = [
-        listen("main", args.dir, args.max_requests, tls(args.cert, args.key)),
+        listen("main", args.dir, args.max_requests, tls(args.cert, args.key), (args.main_address, args.main_port)),
         listen("mirror", args.dir, args.max_requests, tls(args.cert, args.key)),
         listen("wrong", args.dir, args.max_requests, tls(args.wrong_cert, args.wrong_key)),
         listen("plain", args.dir, args.max_requests, None),

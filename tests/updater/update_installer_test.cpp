@@ -339,6 +339,39 @@ TEST(UpdateOffer, ANewBuildThatDoesNotStayUpIsSwappedBackOut) {
     }
 }
 
+// The running instance steps aside just before the new build starts, so that the new build
+// does not hand its files over to it and end, and steps back only when it runs on.
+TEST(UpdateOffer, TheRunningInstanceStepsAsideForTheNewBuild) {
+    testing::UpdateServer server;
+    struct Case {
+        const char* why;
+        bool staysUp;
+        bool launches;
+        std::vector<std::string> events;
+    };
+    const Case cases[] = {
+        {"the new build stays up", true, true, {"aside", "spawn"}},
+        {"it exits at once", false, true, {"aside", "spawn", "back"}},
+        {"it cannot be launched", false, false, {"aside", "spawn", "back"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.why);
+        InstallRig rig(server, c.staysUp);
+        std::vector<std::string> events;
+        rig.env.stepAside = [&] { events.push_back("aside"); };
+        rig.env.stepBack = [&] { events.push_back("back"); };
+        const auto spawn = rig.env.spawn;
+        rig.env.spawn = [&, launches = c.launches](const std::string& program) -> pid_t {
+            events.push_back("spawn");
+            if (!launches) throw std::system_error(ENOEXEC, std::generic_category(), program);
+            return spawn(program);
+        };
+        rig.ui->answers = {0, 0};
+        EXPECT_TRUE(rig.offer());
+        EXPECT_EQ(events, c.events);
+    }
+}
+
 TEST(UpdateOffer, AFailedSwapBackKeepsTheOldBuildInTheWorkDirectory) {
     testing::UpdateServer server;
     InstallRig rig(server, /*staysUp=*/false);

@@ -46,7 +46,7 @@ void makeCertificate(const std::string& dir, const std::string& name, const std:
 
 }  // namespace
 
-UpdateServer::UpdateServer() {
+UpdateServer::UpdateServer(const Placement& placement) {
     // The transfers must go straight to the local server, whatever proxy the machine uses.
     for (const char* name : {"https_proxy", "HTTPS_PROXY", "all_proxy", "ALL_PROXY"}) unsetenv(name);
     const std::string& host = updateHost();
@@ -62,7 +62,10 @@ UpdateServer::UpdateServer() {
     std::vector<std::string> argv = {"python3", script, "--dir", m_dir.path(),
                                      "--cert", m_dir / (host + ".crt"), "--key", m_dir / (host + ".key"),
                                      "--wrong-cert", m_dir / ("wrong." + host + ".crt"),
-                                     "--wrong-key", m_dir / ("wrong." + host + ".key"), "--lifetime", "60"};
+                                     "--wrong-key", m_dir / ("wrong." + host + ".key"),
+                                     "--lifetime", std::to_string(placement.lifetime),
+                                     "--main-address", placement.mainAddress,
+                                     "--main-port", std::to_string(placement.mainPort)};
     std::vector<char*> args;
     for (const std::string& a : argv) args.push_back(const_cast<char*>(a.c_str()));
     args.push_back(nullptr);
@@ -86,6 +89,11 @@ UpdateServer::UpdateServer() {
         line.append(buffer, static_cast<size_t>(n));
     }
     close(out[0]);
+    if (line.find('\n') == std::string::npos && m_pid > 0) {
+        kill(m_pid, SIGKILL);
+        waitpid(m_pid, nullptr, 0);
+        m_pid = -1;
+    }
     if (std::sscanf(line.c_str(), "PORTS %d %d %d %d %d", &m_ports[0], &m_ports[1], &m_ports[2], &m_ports[3],
                     &m_ports[4]) != 5) {
         throw std::runtime_error("the update server did not start: " + line);

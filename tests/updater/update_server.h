@@ -37,7 +37,16 @@ class UpdateServer {
 public:
     enum class Listener { main, mirror, wrong, plain, proxy };
 
-    UpdateServer();
+    // Where the main listener is, when not on a free port of 127.0.0.1: a program that
+    // reaches the update host by its name alone (through a hosts file) needs port 443.
+    struct Placement {
+        std::string mainAddress = "127.0.0.1";
+        int mainPort = 0;
+        int lifetime = 60;  // seconds
+    };
+
+    UpdateServer() : UpdateServer(Placement{}) {}
+    explicit UpdateServer(const Placement& placement);
     ~UpdateServer();
     UpdateServer(const UpdateServer&) = delete;
     UpdateServer& operator=(const UpdateServer&) = delete;
@@ -52,6 +61,8 @@ public:
     // "https://" + the update host + path.
     [[nodiscard]] static std::string url(const std::string& path);
     [[nodiscard]] std::vector<LoggedRequest> requests(Listener listener = Listener::main) const;
+    // The certificates the server's listeners are trusted through, as one PEM file.
+    [[nodiscard]] std::string caFile() const { return m_dir / "ca.crt"; }
 
 private:
     void writeRoutes();

@@ -8,6 +8,7 @@ namespace quillbox::platform::x11 {
 namespace {
 
 constexpr std::size_t kMaxSearchWidth = 256;  // windows looked at per level below a top-level window
+constexpr std::uint32_t kMaxBlobWords = 1u << 16;  // a bound on the settings other clients write
 
 }  // namespace
 
@@ -130,6 +131,23 @@ xcb_window_t X11::clientOf(xcb_window_t top) const {
         level = std::move(next);
     }
     return top;
+}
+
+std::string X11::resources() const {
+    Property text(xcb_get_property_reply(
+        c, xcb_get_property(c, 0, root, XCB_ATOM_RESOURCE_MANAGER, XCB_ATOM_STRING, 0, kMaxBlobWords), nullptr));
+    if (!text || text->type != XCB_ATOM_STRING || text->format != 8) return {};
+    const auto bytes = text.view().bytes;
+    return std::string(bytes.begin(), bytes.end());
+}
+
+std::optional<std::map<std::string, XSetting>> X11::xsettings() const {
+    const xcb_window_t owner = selectionOwner(atoms.xsettingsSelection);
+    if (owner == XCB_NONE) return std::nullopt;
+    Property blob(xcb_get_property_reply(
+        c, xcb_get_property(c, 0, owner, atoms.xsettingsSettings, XCB_GET_PROPERTY_TYPE_ANY, 0, kMaxBlobWords), nullptr));
+    if (!blob || blob->type != atoms.xsettingsSettings || blob->format != 8) return std::nullopt;
+    return parseXSettings(blob.view().bytes);
 }
 
 }  // namespace quillbox::platform::x11

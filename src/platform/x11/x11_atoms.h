@@ -7,11 +7,15 @@
 
 #include <cstdint>
 #include <cstdlib>
+#include <map>
+#include <optional>
 #include <span>
+#include <string>
 #include <unordered_map>
 #include <vector>
 
 #include "platform/window_facts.h"
+#include "platform/xsettings.h"
 
 namespace quillbox::platform::x11 {
 
@@ -53,6 +57,10 @@ struct X11 {
     // The client window a top-level window stands for: itself when it carries WM_STATE,
     // else the first descendant within three levels that does (a window manager's frame).
     xcb_window_t clientOf(xcb_window_t top) const;
+    // The root window's resource database (RESOURCE_MANAGER); empty when there is none.
+    std::string resources() const;
+    // The settings daemon's XSETTINGS, when one runs and its blob is well formed.
+    std::optional<std::map<std::string, XSetting>> xsettings() const;
 
     xcb_connection_t* c;
     xcb_window_t root = XCB_NONE;

@@ -17,6 +17,7 @@
 #include <limits>
 #include <memory>
 
+#include "platform/desktop_scale.h"
 #include "platform/desktop_services.h"
 #include "platform/x11/x11_atoms.h"
 #include "platform/x11/x11_input_monitor.h"
@@ -33,7 +34,6 @@ double uptime() {
 namespace {
 
 using x11::InputMonitor;
-using x11::Property;
 using x11::WindowList;
 using x11::X11;
 
@@ -86,6 +86,11 @@ public:
             }
         }
         compositing_ = x_.selectionOwner(x_.atoms.compositorSelection) != XCB_NONE;
+        // The desktop's scale as it is at start-up, as Qt takes its font resolution.
+        std::optional<double> dpi = resourceDpi(x_.resources());
+        if (!dpi)
+            if (const auto settings = x_.xsettings()) dpi = xsettingsDpi(*settings);
+        scale_ = desktopScale(dpi);
         xcb_flush(c);
 
         notifier_ = std::make_unique<QSocketNotifier>(xcb_get_file_descriptor(c), QSocketNotifier::Read);
@@ -113,7 +118,7 @@ public:
     ScreenMapping mapping() override {
         QScreen* primary = QGuiApplication::primaryScreen();
         if (!primary) return {};
-        return ScreenMapping(nativeRect(primary, primary->geometry()));
+        return ScreenMapping(nativeRect(primary, primary->geometry()), scale_);
     }
 
     std::vector<Screen> screens() override {
@@ -193,14 +198,8 @@ public:
     double doubleClickInterval() override { return QGuiApplication::styleHints()->mouseDoubleClickInterval() / 1000.0; }
 
     bool reduceMotion() override {
-        const xcb_window_t owner = x_.selectionOwner(x_.atoms.xsettingsSelection);
-        if (owner == XCB_NONE) return false;
-        Property blob(xcb_get_property_reply(
-            x_.c, xcb_get_property(x_.c, 0, owner, x_.atoms.xsettingsSettings, XCB_GET_PROPERTY_TYPE_ANY, 0, 1u << 16),
-            nullptr));
+        const auto settings = x_.xsettings();
         scheduleDrain();
-        if (!blob || blob->type != x_.atoms.xsettingsSettings || blob->format != 8) return false;
-        auto settings = parseXSettings(blob.view().bytes);
         return settings && settingsReduceMotion(*settings);
     }
 
@@ -287,6 +286,7 @@ private:
     InputMonitor monitor_;
     std::uint8_t fixesEventBase_ = 0;
     bool compositing_ = false;
+    int scale_ = 1;
     std::deque<xcb_generic_event_t*> pending_;
     std::unique_ptr<QSocketNotifier> notifier_;
     QTimer drainTimer_;

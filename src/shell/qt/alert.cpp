@@ -6,7 +6,10 @@
 #include <QPixmap>
 #include <QPushButton>
 #include <QStyle>
+#include <QScreen>
 #include <QTimer>
+
+#include "platform/desktop_scale.h"
 
 namespace quillbox {
 
@@ -62,8 +65,12 @@ void Alert::setInformative(const QString& text) {
 }
 
 void Alert::setPicture(const QImage& image) {
-    m_picture->setPixmap(QPixmap::fromImage(image));
-    m_picture->setFixedSize(image.deviceIndependentSize().toSize());
+    // At the desktop's scale, as Qt sizes the alert's text by the same resolution.
+    const double k = platform::desktopScale(screen()->logicalDotsPerInch());
+    QPixmap picture = QPixmap::fromImage(image);
+    picture.setDevicePixelRatio(image.devicePixelRatio() / k);
+    m_picture->setPixmap(picture);
+    m_picture->setFixedSize((image.deviceIndependentSize() * k).toSize());
     m_picture->show();
 }
 

@@ -55,58 +55,76 @@ bool InstanceChannel::forward(const QString& socket, const std::vector<std::stri
     return true;
 }
 
+InstanceChannel::InstanceChannel() {
+    QObject::connect(&m_server, &QLocalServer::newConnection, &m_server, [this] { accept(); });
+}
+
 bool InstanceChannel::listen(const QString& socket, std::function<void(std::vector<std::string>)> opened) {
     m_opened = std::move(opened);
+    m_socket = socket;
+    return reopen();
+}
+
+bool InstanceChannel::reopen() {
+    if (m_server.isListening() || m_socket.isEmpty()) return m_server.isListening();
     // Someone answers there: that instance owns the socket. (Qt makes a private socket
     // elsewhere and renames it into place, which would silently take the name over.)
-    if (answers(socket)) return false;
+    if (answers(m_socket)) return false;
     m_server.setSocketOptions(QLocalServer::UserAccessOption);
-    if (!m_server.listen(socket)) {
+    if (!m_server.listen(m_socket)) {
         if (m_server.serverError() != QAbstractSocket::AddressInUseError) return false;
-        QLocalServer::removeServer(socket);
-        if (!m_server.listen(socket)) return false;
+        QLocalServer::removeServer(m_socket);
+        if (!m_server.listen(m_socket)) return false;
     }
-    QObject::connect(&m_server, &QLocalServer::newConnection, &m_server, [this] {
-        while (QLocalSocket* connection = m_server.nextPendingConnection()) {
-            if (!fromThisUser(*connection)) {
-                connection->abort();
-                connection->deleteLater();
-                continue;
-            }
-            struct Request {
-                std::string bytes;
-                bool refused = false;  // too long or too slow: nothing of it is used
-            };
-            auto request = std::make_shared<Request>();
-            auto take = [request](const QByteArray& chunk) {
-                if (request->bytes.size() + static_cast<std::size_t>(chunk.size()) > open_request::maxBytes) {
-                    request->refused = true;
-                    return false;
-                }
-                request->bytes.append(chunk.constData(), static_cast<std::size_t>(chunk.size()));
-                return true;
-            };
-            auto* timer = new QTimer(connection);
-            timer->setSingleShot(true);
-            QObject::connect(timer, &QTimer::timeout, connection, [connection, request] {
-                request->refused = true;
-                connection->abort();
-            });
-            timer->start(requestTimeoutMs);
-            QObject::connect(connection, &QLocalSocket::readyRead, connection, [connection, take] {
-                if (!take(connection->readAll())) connection->abort();
-            });
-            QObject::connect(connection, &QLocalSocket::disconnected, connection, [this, connection, request, take] {
-                if (!request->refused) take(connection->readAll());
-                connection->deleteLater();
-                if (request->refused || !m_opened) return;
-                // A probe, or a launch without files: nothing to open.
-                std::vector<std::string> paths = open_request::decode(request->bytes);
-                if (!paths.empty()) m_opened(std::move(paths));
-            });
-        }
-    });
     return true;
+}
+
+void InstanceChannel::close() {
+    if (!m_server.isListening()) return;
+    m_server.close();
+    // Qt removes the file as it closes; make sure no name is left for a launch to find.
+    QLocalServer::removeServer(m_socket);
+}
+
+void InstanceChannel::accept() {
+    while (QLocalSocket* connection = m_server.nextPendingConnection()) {
+        if (!fromThisUser(*connection)) {
+            connection->abort();
+            connection->deleteLater();
+            continue;
+        }
+        struct Request {
+            std::string bytes;
+            bool refused = false;  // too long or too slow: nothing of it is used
+        };
+        auto request = std::make_shared<Request>();
+        auto take = [request](const QByteArray& chunk) {
+            if (request->bytes.size() + static_cast<std::size_t>(chunk.size()) > open_request::maxBytes) {
+                request->refused = true;
+                return false;
+            }
+            request->bytes.append(chunk.constData(), static_cast<std::size_t>(chunk.size()));
+            return true;
+        };
+        auto* timer = new QTimer(connection);
+        timer->setSingleShot(true);
+        QObject::connect(timer, &QTimer::timeout, connection, [connection, request] {
+            request->refused = true;
+            connection->abort();
+        });
+        timer->start(requestTimeoutMs);
+        QObject::connect(connection, &QLocalSocket::readyRead, connection, [connection, take] {
+            if (!take(connection->readAll())) connection->abort();
+        });
+        QObject::connect(connection, &QLocalSocket::disconnected, connection, [this, connection, request, take] {
+            if (!request->refused) take(connection->readAll());
+            connection->deleteLater();
+            if (request->refused || !m_opened) return;
+            // A probe, or a launch without files: nothing to open.
+            std::vector<std::string> paths = open_request::decode(request->bytes);
+            if (!paths.empty()) m_opened(std::move(paths));
+        });
+    }
 }
 
 }  // namespace quillbox

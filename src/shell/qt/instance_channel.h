@@ -15,6 +15,8 @@ namespace quillbox {
 
 class InstanceChannel {
 public:
+    InstanceChannel();
+
     // $XDG_RUNTIME_DIR/quillbox.socket; absent without an absolute runtime folder (then every
     // launch runs on its own).
     [[nodiscard]] static std::optional<QString> standardPath();
@@ -27,8 +29,17 @@ public:
     // answers there or the socket cannot be made.
     bool listen(const QString& socket, std::function<void(std::vector<std::string>)> opened);
 
+    // Stops listening and removes the socket file, so that the next launch starts an
+    // instance of its own (the build an update starts). Requests already under way finish.
+    void close();
+    // Listens again where the last listen() did, with the same receiver; false as listen().
+    bool reopen();
+
 private:
+    void accept();
+
     QLocalServer m_server;
+    QString m_socket;
     std::function<void(std::vector<std::string>)> m_opened;
 };
 

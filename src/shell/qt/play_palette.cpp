@@ -95,8 +95,7 @@ void PlayPalette::mousePressEvent(QMouseEvent* event) {
         event->ignore();
         return;
     }
-    const QPointF at = event->position();
-    const Point p{at.x(), at.y()};
+    const Point p = local(event);
     const auto tag = model_.hit(p);
     if (!tag || !model_.press(p)) {
         event->ignore();
@@ -110,8 +109,7 @@ void PlayPalette::mouseReleaseEvent(QMouseEvent* event) {
     if (event->button() != Qt::LeftButton || !pressed_) return;
     const int tag = *pressed_;
     pressed_.reset();
-    const QPointF at = event->position();
-    const auto chosen = model_.release(tag, Point{at.x(), at.y()});
+    const auto chosen = model_.release(tag, local(event));
     if (!chosen) {
         redraw();
         return;
@@ -178,6 +176,15 @@ QImage PlayPalette::picture(double scale) const {
     return out;
 }
 
-void PlayPalette::redraw() { setImage(picture(1)); }
+double PlayPalette::pixelsPerPoint() const { return env_.mapping ? env_.mapping().scale() : 1; }
+
+Point PlayPalette::local(const QMouseEvent* event) const {
+    const QPointF at = event->position();
+    const double k = pixelsPerPoint();
+    return {at.x() / k, at.y() / k};
+}
+
+// Drawn at the screen's pixels, shown pixel for pixel.
+void PlayPalette::redraw() { setImage(picture(pixelsPerPoint())); }
 
 }  // namespace quillbox::shell

@@ -58,6 +58,9 @@ protected:
 private:
     void redraw();
     void setActive(bool active);
+    [[nodiscard]] double pixelsPerPoint() const;
+    // A mouse event's position in the palette's points.
+    [[nodiscard]] Point local(const QMouseEvent* event) const;
 
     PaletteEnvironment env_;
     std::function<void(int)> pick_;

@@ -114,17 +114,15 @@ PaletteSurface* QtHost::palette(std::function<void(int)> pick) {
 SettingsSurface* QtHost::settings() {
     if (!settings_)
         settings_ = std::make_unique<SettingsWindow>(
-            desktopSettingsOwner([this] { return desktop_; }, &manageMenu_), runningVersionText());
+            desktopSettingsOwner([this] { return desktop_; }, &manageMenu_), runningVersionText(),
+            services_.mapping().scale());
     return settings_.get();
 }
 
 double QtHost::uptime() { return platform::uptime(); }
 
-double QtHost::pixelsPerPoint() {
-    const QScreen* screen = QGuiApplication::primaryScreen();
-    const double ratio = screen ? screen->devicePixelRatio() : 1;
-    return std::isfinite(ratio) ? std::clamp(std::ceil(ratio), 1.0, 2.0) : 1.0;
-}
+// The bitmaps have one pixel for each screen pixel.
+double QtHost::pixelsPerPoint() { return services_.mapping().scale(); }
 
 int QtHost::hour() {
     const std::time_t now = std::time(nullptr);

@@ -15,16 +15,17 @@ namespace {
 
 QString text(std::string_view s) { return QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size())); }
 
-QRect frameOf(const Rect& r) {
-    return QRect(static_cast<int>(std::lround(r.minX())), static_cast<int>(std::lround(r.minY())),
-                 static_cast<int>(std::lround(r.width())), static_cast<int>(std::lround(r.height())));
+// A frame of the layout, in points, as widget pixels at `k` pixels a point.
+QRect frameOf(const Rect& r, double k) {
+    return QRect(static_cast<int>(std::lround(r.minX() * k)), static_cast<int>(std::lround(r.minY() * k)),
+                 static_cast<int>(std::lround(r.width() * k)), static_cast<int>(std::lround(r.height() * k)));
 }
 
 QRectF rectOf(const Rect& r) { return QRectF(r.minX(), r.minY(), r.width(), r.height()); }
 
-QFont systemFont(int pixels, QFont::Weight weight) {
+QFont systemFont(int points, double k, QFont::Weight weight) {
     QFont font = QGuiApplication::font();
-    font.setPixelSize(pixels);
+    font.setPixelSize(static_cast<int>(std::lround(points * k)));
     font.setWeight(weight);
     return font;
 }
@@ -40,9 +41,16 @@ void tint(QWidget* w, const QColor& colour) {
 }
 
 // The small symbols of the two buttons, drawn in the button's text colour.
-QIcon chevronDown(const QColor& colour) {
-    QPixmap pm(20, 20);
-    pm.setDevicePixelRatio(2);
+// A symbol's square of `side` points, at two pixels a screen pixel.
+QPixmap symbolPixmap(int side, double k) {
+    const int pixels = static_cast<int>(std::lround(2 * side * k));
+    QPixmap pm(pixels, pixels);
+    pm.setDevicePixelRatio(2 * k);
+    return pm;
+}
+
+QIcon chevronDown(const QColor& colour, double k) {
+    QPixmap pm = symbolPixmap(10, k);
     pm.fill(Qt::transparent);
     QPainter p(&pm);
     p.setRenderHint(QPainter::Antialiasing);
@@ -51,9 +59,8 @@ QIcon chevronDown(const QColor& colour) {
     return QIcon(pm);
 }
 
-QIcon circularArrows(const QColor& colour) {
-    QPixmap pm(22, 22);
-    pm.setDevicePixelRatio(2);
+QIcon circularArrows(const QColor& colour, double k) {
+    QPixmap pm = symbolPixmap(11, k);
     pm.fill(Qt::transparent);
     QPainter p(&pm);
     p.setRenderHint(QPainter::Antialiasing);
@@ -71,7 +78,7 @@ QIcon circularArrows(const QColor& colour) {
 // The content view: the window background, two rounded cards and the portrait's halo.
 class SettingsBackground final : public QWidget {
 public:
-    using QWidget::QWidget;
+    SettingsBackground(double k, QWidget* parent) : QWidget(parent), k_(k) {}
 
 protected:
     void paintEvent(QPaintEvent*) override {
@@ -79,6 +86,7 @@ protected:
         p.setRenderHint(QPainter::Antialiasing);
         const QPalette& pal = palette();
         p.fillRect(rect(), pal.color(QPalette::Window));
+        p.scale(k_, k_);
         const QPen edge(pal.color(QPalette::Mid), 0.5);
         for (const Rect& card : {settings_layout::firstCard, settings_layout::secondCard}) {
             QPainterPath path;
@@ -92,6 +100,9 @@ protected:
         p.setBrush(halo);
         p.drawEllipse(rectOf(settings_layout::halo));
     }
+
+private:
+    double k_;
 };
 
 }  // namespace
@@ -146,65 +157,67 @@ void SegmentedControl::resizeEvent(QResizeEvent* event) {
 
 // ---- SettingsWindow
 
-SettingsWindow::SettingsWindow(Owner owner, const std::optional<std::string>& version)
-    : QDialog(nullptr, Qt::Window | Qt::WindowTitleHint | Qt::WindowCloseButtonHint), owner_(std::move(owner)) {
+SettingsWindow::SettingsWindow(Owner owner, const std::optional<std::string>& version, double scale)
+    : QDialog(nullptr, Qt::Window | Qt::WindowTitleHint | Qt::WindowCloseButtonHint), owner_(std::move(owner)),
+      k_(scale >= 1 ? scale : 1) {
+    const double k = k_;
     namespace L = settings_layout;
     setWindowTitle("QUILLBOX 设置");
     setAttribute(Qt::WA_DeleteOnClose, false);
     setModal(false);
-    setFixedSize(static_cast<int>(L::content.width), static_cast<int>(L::content.height));
+    setFixedSize(frameOf(Rect(0, 0, L::content.width, L::content.height), k).size());
 
-    auto* background = new SettingsBackground(this);
-    background->setGeometry(0, 0, static_cast<int>(L::content.width), static_cast<int>(L::content.height));
+    auto* background = new SettingsBackground(k, this);
+    background->setGeometry(frameOf(Rect(0, 0, L::content.width, L::content.height), k));
 
     const std::string versionText = versionTitle(version);
 
     // In drawing order.
     portrait_ = new QLabel(background);
-    portrait_->setGeometry(frameOf(L::portrait));
+    portrait_->setGeometry(frameOf(L::portrait, k));
     portrait_->setAlignment(Qt::AlignCenter);
 
     chooser_ = new QComboBox(background);
-    chooser_->setGeometry(frameOf(L::chooser));
+    chooser_->setGeometry(frameOf(L::chooser, k));
     chooser_->setAccessibleName("宠物");
     QObject::connect(chooser_, &QComboBox::activated, this, [this](int index) { chose(index); });
 
     manage_ = new QPushButton("导入与管理", background);
-    manage_->setGeometry(frameOf(L::manage));
-    manage_->setIcon(chevronDown(manage_->palette().color(QPalette::ButtonText)));
-    manage_->setIconSize(QSize(10, 10));
+    manage_->setGeometry(frameOf(L::manage, k));
+    manage_->setIcon(chevronDown(manage_->palette().color(QPalette::ButtonText), k));
+    manage_->setIconSize(frameOf(Rect(0, 0, 10, 10), k).size());
     manage_->setLayoutDirection(Qt::RightToLeft);  // the symbol after the title
     manage_->setAutoDefault(false);
     QObject::connect(manage_, &QPushButton::clicked, this, [this] { openMenu(); });
 
     auto* sizeCaption = new QLabel("宠物大小", background);
-    sizeCaption->setGeometry(frameOf(L::sizeCaption));
+    sizeCaption->setGeometry(frameOf(L::sizeCaption, k));
 
     sizePicker_ = new SegmentedControl({"小", "大"}, background);
-    sizePicker_->setGeometry(frameOf(L::sizePicker));
+    sizePicker_->setGeometry(frameOf(L::sizePicker, k));
     sizePicker_->setAccessibleName("宠物大小");
     sizePicker_->onChange([this](int segment) {
         if (owner_.changeSetting) owner_.changeSetting(SettingsControl::size, segment, std::nullopt);
     });
 
     auto* activityCaption = new QLabel("活跃度", background);
-    activityCaption->setFont(systemFont(13, QFont::Medium));
-    activityCaption->setGeometry(frameOf(L::activityCaption));
+    activityCaption->setFont(systemFont(13, k, QFont::Medium));
+    activityCaption->setGeometry(frameOf(L::activityCaption, k));
 
     activityPicker_ = new SegmentedControl({"活跃", "安静"}, background);
-    activityPicker_->setGeometry(frameOf(L::activityPicker));
+    activityPicker_->setGeometry(frameOf(L::activityPicker, k));
     activityPicker_->setAccessibleName("活跃度");
     activityPicker_->onChange([this](int segment) {
         if (owner_.changeSetting) owner_.changeSetting(SettingsControl::activity, segment, std::nullopt);
     });
 
     descriptionLabel_ = new QLabel("", background);
-    descriptionLabel_->setFont(systemFont(12, QFont::Normal));
+    descriptionLabel_->setFont(systemFont(12, k, QFont::Normal));
     tint(descriptionLabel_, secondary(this));
-    descriptionLabel_->setGeometry(frameOf(L::description));
+    descriptionLabel_->setGeometry(frameOf(L::description, k));
 
     auto* product = new QLabel("QUILLBOX", background);
-    product->setFont(systemFont(12, QFont::Medium));
+    product->setFont(systemFont(12, k, QFont::Medium));
     tint(product, secondary(this));
 
     versionButton_ = new QPushButton(text(versionText), background);
@@ -213,8 +226,8 @@ SettingsWindow::SettingsWindow(Owner owner, const std::optional<std::string>& ve
     versionButton_->setStyleSheet("QPushButton { border: none; padding: 0 2px; }");
     const QColor accent = palette().color(QPalette::Highlight);
     tint(versionButton_, accent);
-    versionButton_->setIcon(circularArrows(accent));
-    versionButton_->setIconSize(QSize(11, 11));
+    versionButton_->setIcon(circularArrows(accent, k));
+    versionButton_->setIconSize(frameOf(Rect(0, 0, 11, 11), k).size());
     versionButton_->setLayoutDirection(Qt::RightToLeft);
     versionButton_->setToolTip("检查更新");
     versionButton_->setAccessibleName(text(versionAccessibleName(versionText)));
@@ -224,16 +237,16 @@ SettingsWindow::SettingsWindow(Owner owner, const std::optional<std::string>& ve
     QObject::connect(versionButton_, &QPushButton::clicked, this, [this] { checkForUpdates(); });
 
     updateStatus_ = new QLabel("", background);
-    updateStatus_->setFont(systemFont(11, QFont::Normal));
+    updateStatus_->setFont(systemFont(11, k, QFont::Normal));
     tint(updateStatus_, secondary(this));
 
-    const auto row = L::bottomRow(product->sizeHint().width(), versionButton_->sizeHint().width());
-    product->setGeometry(frameOf(row.product));
-    versionButton_->setGeometry(frameOf(row.version));
-    updateStatus_->setGeometry(frameOf(row.status));
+    const auto row = L::bottomRow(product->sizeHint().width() / k, versionButton_->sizeHint().width() / k);
+    product->setGeometry(frameOf(row.product, k));
+    versionButton_->setGeometry(frameOf(row.version, k));
+    updateStatus_->setGeometry(frameOf(row.status, k));
 
     close_ = new QPushButton("完成", background);
-    close_->setGeometry(frameOf(L::closeButton));
+    close_->setGeometry(frameOf(L::closeButton, k));
     close_->setDefault(true);  // Return
     QObject::connect(close_, &QPushButton::clicked, this, [this] { close(); });
 
@@ -269,8 +282,8 @@ void SettingsWindow::update(const SettingsInput& input) {
 
     portraitImage_ = settingsPortrait(content.portraitKind, content.portraitSkin);
     const double dpr = devicePixelRatioF();
-    QPixmap pm = QPixmap::fromImage(portraitImage_.scaled(static_cast<int>(std::lround(92 * dpr)),
-                                                          static_cast<int>(std::lround(92 * dpr)),
+    QPixmap pm = QPixmap::fromImage(portraitImage_.scaled(static_cast<int>(std::lround(92 * k_ * dpr)),
+                                                          static_cast<int>(std::lround(92 * k_ * dpr)),
                                                           Qt::KeepAspectRatio, Qt::SmoothTransformation));
     pm.setDevicePixelRatio(dpr);
     portrait_->setPixmap(pm);

@@ -57,7 +57,8 @@ public:
     };
 
     // `version` is the running version text, if the bundle has one.
-    SettingsWindow(Owner owner, const std::optional<std::string>& version);
+    // Laid out in points, shown at `scale` pixels a point (the desktop's scale).
+    SettingsWindow(Owner owner, const std::optional<std::string>& version, double scale = 1);
 
     // Rebuilds the chooser and refreshes the portrait, both controls and the description.
     void update(const SettingsInput& input);
@@ -87,6 +88,7 @@ private:
     void chose(int index);
 
     Owner owner_;
+    double k_ = 1;  // pixels a point
     QComboBox* chooser_ = nullptr;
     SegmentedControl* sizePicker_ = nullptr;
     SegmentedControl* activityPicker_ = nullptr;

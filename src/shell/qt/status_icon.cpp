@@ -6,12 +6,10 @@
 
 namespace quillbox::shell {
 
-namespace {
-
-QPixmap paw(int side) {
-    QPixmap pixmap(side, side);
-    pixmap.fill(Qt::transparent);
-    QPainter p(&pixmap);
+QImage pawImage(int side) {
+    QImage image(side, side, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    QPainter p(&image);
     p.setRenderHint(QPainter::Antialiasing);
     p.scale(side / 24.0, side / 24.0);
     QPainterPath shape;
@@ -31,14 +29,13 @@ QPixmap paw(int side) {
     p.setPen(QPen(QColor(255, 255, 255, 220), 1.4));
     p.setBrush(QColor(40, 36, 34));
     p.drawPath(shape);
-    return pixmap;
+    p.end();
+    return image;
 }
-
-}  // namespace
 
 QIcon pawIcon() {
     QIcon icon;
-    for (int side : {16, 22, 24, 32, 48}) icon.addPixmap(paw(side));
+    for (int side : {16, 22, 24, 32, 48}) icon.addPixmap(QPixmap::fromImage(pawImage(side)));
     return icon;
 }
 

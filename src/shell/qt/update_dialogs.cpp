@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QDesktopServices>
+#include <QLabel>
 #include <QMessageBox>
 #include <QPointer>
 #include <QPushButton>
@@ -23,17 +24,36 @@ public:
     }
 };
 
+// Every text of an update alert may come from the feed (versions, release notes): all of
+// it is shown as plain text, never as markup. A message box shows its informative text in
+// a label of its own, which does not follow setTextFormat.
+void setTexts(QMessageBox& box, const UpdateAlert& alert) {
+    box.setTextFormat(Qt::PlainText);
+    box.setText(QString::fromStdString(alert.message));
+    box.setInformativeText(QString::fromStdString(alert.informative));
+    for (QLabel* label : box.findChildren<QLabel*>()) {
+        label->setTextFormat(Qt::PlainText);
+        label->setOpenExternalLinks(false);
+    }
+}
+
+// The pet's own windows never take the keyboard: an alert comes to the front and asks for
+// it once shown, so that no focus-stealing guard leaves it behind other windows.
+void bringForward(QWidget& window) {
+    window.raise();
+    window.activateWindow();
+}
+
 class QtUpdateUi final : public UpdateUi {
 public:
     void ask(const UpdateAlert& alert, std::function<void(int)> answer) override {
         QMessageBox box;
-        box.setText(QString::fromStdString(alert.message));
-        box.setInformativeText(QString::fromStdString(alert.informative));
-        box.setTextFormat(Qt::PlainText);
+        setTexts(box, alert);
         std::vector<QPushButton*> buttons;
         for (const std::string& title : alert.buttons)
             buttons.push_back(box.addButton(QString::fromStdString(title), QMessageBox::AcceptRole));
         if (!buttons.empty()) box.setDefaultButton(buttons.front());
+        QTimer::singleShot(0, &box, [&box] { bringForward(box); });
         box.exec();
         int clicked = -1;
         for (std::size_t i = 0; i < buttons.size(); ++i)
@@ -46,15 +66,14 @@ public:
             progress_ = new QMessageBox;
             progress_->setWindowFlag(Qt::WindowCloseButtonHint, false);
         }
-        progress_->setText(QString::fromStdString(alert.message));
-        progress_->setInformativeText(QString::fromStdString(alert.informative));
+        setTexts(*progress_, alert);
         progress_->setStandardButtons(QMessageBox::NoButton);
         if (!alert.buttons.empty()) {
             auto* button = progress_->addButton(QString::fromStdString(alert.buttons.front()), QMessageBox::AcceptRole);
             button->setEnabled(false);
         }
         progress_->show();
-        progress_->raise();
+        bringForward(*progress_);
     }
 
     void hideProgress() override {

@@ -1,0 +1,394 @@
+#include "art/path.h"
+
+#include <QPainterPathStroker>
+
+#include <algorithm>
+#include <cmath>
+#include <numbers>
+#include <sstream>
+
+#include "art/qt_conversions.h"
+#include "model/math.h"
+
+namespace quillbox {
+
+using qt::fromQ;
+using qt::toQ;
+using qt::winding;
+
+namespace {
+
+double distanceToLine(Point p, Point a, Point b) {
+    const double dx = b.x - a.x, dy = b.y - a.y;
+    const double len = std::hypot(dx, dy);
+    if (len < 1e-12) return std::hypot(p.x - a.x, p.y - a.y);
+    return std::fabs((p.x - a.x) * dy - (p.y - a.y) * dx) / len;
+}
+
+// Adaptive de Casteljau: split until both control points lie within tolerance of the chord,
+// which bounds the curve's distance from it.
+void flattenCubic(Point p0, Point p1, Point p2, Point p3, double tolerance, int depth, std::vector<Point>& out) {
+    if (depth >= 18 || std::max(distanceToLine(p1, p0, p3), distanceToLine(p2, p0, p3)) <= tolerance) {
+        out.push_back(p3);
+        return;
+    }
+    const Point a = (p0 + p1) * 0.5, b = (p1 + p2) * 0.5, c = (p2 + p3) * 0.5;
+    const Point ab = (a + b) * 0.5, bc = (b + c) * 0.5;
+    const Point mid = (ab + bc) * 0.5;
+    flattenCubic(p0, a, ab, mid, tolerance, depth + 1, out);
+    flattenCubic(mid, bc, c, p3, tolerance, depth + 1, out);
+}
+
+double signedArea(const std::vector<Point>& pts) {
+    double area = 0;
+    for (std::size_t i = 0; i < pts.size(); ++i) {
+        const Point& p = pts[i];
+        const Point& q = pts[(i + 1) % pts.size()];
+        area += p.x * q.y - q.x * p.y;
+    }
+    return area * 0.5;
+}
+
+std::vector<QPainterPath> subpaths(const QPainterPath& path) {
+    std::vector<QPainterPath> out;
+    for (int i = 0; i < path.elementCount(); ++i) {
+        const QPainterPath::Element e = path.elementAt(i);
+        if (e.type == QPainterPath::MoveToElement || out.empty()) {
+            out.emplace_back();
+            out.back().setFillRule(Qt::WindingFill);
+            out.back().moveTo(e.x, e.y);
+            if (e.type == QPainterPath::MoveToElement) continue;
+        }
+        if (e.type == QPainterPath::LineToElement) {
+            out.back().lineTo(e.x, e.y);
+        } else if (e.type == QPainterPath::CurveToElement && i + 2 < path.elementCount()) {
+            const QPainterPath::Element c2 = path.elementAt(i + 1), end = path.elementAt(i + 2);
+            out.back().cubicTo(e.x, e.y, c2.x, c2.y, end.x, end.y);
+            i += 2;
+        }
+    }
+    return out;
+}
+
+}  // namespace
+
+// QPainterPath fills odd-even unless told otherwise; every path made here is set to winding
+// once it has elements (setting it earlier would give the path a stray move to (0, 0)).
+Path::Path() = default;
+
+void Path::wind() { m_path.setFillRule(Qt::WindingFill); }
+
+Path Path::fromQt(QPainterPath path) {
+    Path p;
+    p.m_path = std::move(path);
+    if (p.m_path.elementCount() > 0) p.wind();
+    return p;
+}
+
+Path Path::ellipse(const Rect& r) {
+    const Rect s = r.standardized();
+    Path p;
+    p.m_path.addEllipse(QRectF(s.origin.x, s.origin.y, s.size.width, s.size.height));
+    p.wind();
+    return p;
+}
+
+Path Path::rect(const Rect& r) {
+    const Rect s = r.standardized();
+    Path p;
+    p.m_path.addRect(QRectF(s.origin.x, s.origin.y, s.size.width, s.size.height));
+    p.wind();
+    return p;
+}
+
+void Path::moveTo(Point p) {
+    m_path.moveTo(toQ(p));
+    wind();
+}
+
+// On an empty path Qt would start a segment at (0, 0); here it starts the path instead.
+void Path::lineTo(Point p) {
+    if (m_path.elementCount() == 0) {
+        moveTo(p);
+        return;
+    }
+    m_path.lineTo(toQ(p));
+}
+
+void Path::quadTo(Point control, Point end) {
+    if (m_path.elementCount() == 0) moveTo(control);
+    m_path.quadTo(toQ(control), toQ(end));
+}
+
+void Path::cubicTo(Point c1, Point c2, Point end) {
+    if (m_path.elementCount() == 0) moveTo(c1);
+    m_path.cubicTo(toQ(c1), toQ(c2), toQ(end));
+}
+
+void Path::close() { m_path.closeSubpath(); }
+
+void Path::addPath(const Path& other) {
+    m_path.addPath(other.m_path);
+    if (m_path.elementCount() > 0) wind();
+}
+
+// boundingRect is the tight box of the curves; controlPointRect would count control points.
+Rect Path::bounds() const {
+    if (m_path.isEmpty()) return Rect::null();
+    const QRectF r = m_path.boundingRect();
+    return Rect(r.x(), r.y(), r.width(), r.height());
+}
+
+bool Path::contains(Point p) const {
+    if (!std::isfinite(p.x) || !std::isfinite(p.y)) return false;
+    return m_path.contains(toQ(p));
+}
+
+double Path::area() const {
+    double total = 0;
+    for (const Contour& c : flattened(0.25)) total += signedArea(c.points);
+    return total;
+}
+
+Path Path::reversed() const { return fromQt(m_path.toReversed()); }
+
+// Boolean results come back odd-even, with their holes wound the other way, so setting the
+// winding rule afterwards keeps the same region.
+Path Path::united(const Path& other) const { return fromQt(m_path.united(other.m_path)); }
+
+Path Path::intersected(const Path& other) const { return fromQt(m_path.intersected(other.m_path)); }
+
+// QPainterPathStroker flattens offset curves to 0.25 units by default, a full pixel off at four
+// pixels per point; 0.01 keeps the normalised outline within about 0.03. It also carries little
+// loops inside every inner join, which show as seams when the outline is stroked again, so it
+// is normalised.
+Path Path::stroked(double width) const {
+    if (!(width > 0) || m_path.isEmpty()) return Path();
+    QPainterPathStroker stroker;
+    stroker.setWidth(width);
+    stroker.setCapStyle(Qt::RoundCap);
+    stroker.setJoinStyle(Qt::RoundJoin);
+    stroker.setCurveThreshold(0.01);
+    return fromQt(winding(stroker.createStroke(m_path)).simplified());
+}
+
+namespace {
+
+// Arc points about c from angle a0 turning by delta, radius r, every 20 degrees at most;
+// the start point is not emitted, the end point is.
+void addArc(std::vector<Point>& out, Point c, double r, double a0, double delta) {
+    const int steps = std::max(1, static_cast<int>(std::ceil(std::fabs(delta) / 0.35)));
+    for (int k = 1; k <= steps; ++k) {
+        const double a = a0 + delta * k / steps;
+        out.push_back({c.x + r * std::cos(a), c.y + r * std::sin(a)});
+    }
+}
+
+void addLoop(QPainterPath& path, const std::vector<Point>& loop) {
+    if (loop.empty()) return;
+    path.moveTo(toQ(loop[0]));
+    for (std::size_t i = 1; i < loop.size(); ++i) path.lineTo(toQ(loop[i]));
+    path.closeSubpath();
+}
+
+std::vector<Point> disc(Point c, double r, double sign) {
+    std::vector<Point> out{{c.x + r, c.y}};
+    addArc(out, c, r, 0, sign * 2 * std::numbers::pi);
+    out.pop_back();
+    return out;
+}
+
+}  // namespace
+
+// Each contour is offset outward by r (round at convex corners, mitred at concave ones) and
+// added to the path in the contour's own direction: inside the original the winding doubles,
+// the band gets the contour's winding, and a hole shrinks by r (or vanishes when its offset
+// turns inside out). A concave corner too sharp for its short sides to carry the mitre passes
+// through the corner point and adds a disc there instead.
+Path Path::dilated(double r) const {
+    if (!(r > 0) || m_path.isEmpty()) return *this;
+    QPainterPath out = m_path;
+    const std::vector<Contour> contours = flattened(0.01);
+    QPainterPath polygons;  // the flattened region, to tell each contour's filled side
+    polygons.setFillRule(Qt::WindingFill);
+    for (const Contour& c : contours) {
+        if (c.points.empty()) continue;
+        polygons.moveTo(toQ(c.points[0]));
+        for (std::size_t i = 1; i < c.points.size(); ++i) polygons.lineTo(toQ(c.points[i]));
+        polygons.closeSubpath();
+    }
+    for (const Contour& c : contours) {
+        std::vector<Point> p;
+        for (const Point& q : c.points)
+            if (p.empty() || !(q == p.back())) p.push_back(q);
+        while (p.size() > 1 && p.front() == p.back()) p.pop_back();
+        const double area = signedArea(p);
+        if (p.size() < 3 || area == 0) {
+            // A dot or a line: discs at its points and a capsule round each segment.
+            for (const Point& q : p) addLoop(out, disc(q, r, 1));
+            for (std::size_t i = 0; i + 1 < p.size(); ++i) {
+                const Point d = unit(p[i + 1] - p[i]);
+                const Point n{d.y * r, -d.x * r};
+                addLoop(out, {p[i] + n, p[i + 1] + n, p[i + 1] - n, p[i] - n});
+            }
+            continue;
+        }
+        // The offset goes to the unfilled side: out of an outline, into a hole. s = +1 when
+        // that is the right-hand side of the direction of travel (x right, y down).
+        std::size_t longest = 0;
+        for (std::size_t i = 0; i < p.size(); ++i)
+            if (length(p[(i + 1) % p.size()] - p[i]) > length(p[(longest + 1) % p.size()] - p[longest])) longest = i;
+        const Point a = p[longest], b = p[(longest + 1) % p.size()];
+        const Point along = unit(b - a), right{along.y, -along.x};
+        const Point probe = (a + b) * 0.5 + right * std::min(1e-3, 0.25 * length(b - a));
+        const double s = polygons.contains(toQ(probe)) ? -1 : 1;
+        const std::size_t n = p.size();
+        std::vector<Point> dir(n), normal(n);
+        std::vector<double> len(n);
+        for (std::size_t i = 0; i < n; ++i) {
+            const Point e = p[(i + 1) % n] - p[i];
+            len[i] = length(e);
+            dir[i] = e * (1 / len[i]);
+            normal[i] = Point{dir[i].y, -dir[i].x} * s;
+        }
+        std::vector<Point> loop;
+        loop.reserve(n * 2);
+        for (std::size_t i = 0; i < n; ++i) {
+            const std::size_t h = (i + n - 1) % n;
+            const Point n0 = normal[h], n1 = normal[i];
+            const double cross = dir[h].x * dir[i].y - dir[h].y * dir[i].x;
+            const double dot = dir[h].x * dir[i].x + dir[h].y * dir[i].y;
+            if (s * cross > 1e-12 || (std::fabs(cross) <= 1e-12 && dot > 0)) {
+                loop.push_back(p[i] + n0 * r);
+                addArc(loop, p[i], r, std::atan2(n0.y, n0.x), std::atan2(cross, dot));
+            } else if (std::fabs(cross) <= 1e-12) {
+                loop.push_back(p[i] + n0 * r);  // the outline doubles back: half a turn round
+                addArc(loop, p[i], r, std::atan2(n0.y, n0.x), s * std::numbers::pi);
+            } else {
+                const double cn = n0.x * n1.x + n0.y * n1.y;
+                const double reach = r * std::sqrt(std::max(0.0, (1 - cn) / (1 + cn)));
+                if (1 + cn > 1e-9 && reach <= std::min(len[h], len[i])) {
+                    loop.push_back(p[i] + (n0 + n1) * (r / (1 + cn)));
+                } else {
+                    loop.push_back(p[i] + n0 * r);
+                    loop.push_back(p[i]);
+                    loop.push_back(p[i] + n1 * r);
+                    addLoop(out, disc(p[i], r, s));
+                }
+            }
+        }
+        addLoop(out, loop);
+    }
+    return fromQt(std::move(out));
+}
+
+Path Path::normalized() const { return fromQt(winding(m_path).simplified()); }
+
+Path Path::transformed(const Transform& t) const { return fromQt(toQ(t).map(m_path)); }
+
+std::vector<Contour> Path::flattened(double tolerance) const {
+    std::vector<Contour> out;
+    const double tol = tolerance > 1e-6 ? tolerance : 1e-6;
+    auto finish = [&] {
+        if (out.empty()) return;
+        Contour& c = out.back();
+        c.closed = c.points.size() > 2 && c.points.front() == c.points.back();
+    };
+    for (int i = 0; i < m_path.elementCount(); ++i) {
+        const QPainterPath::Element e = m_path.elementAt(i);
+        switch (e.type) {
+            case QPainterPath::MoveToElement:
+                finish();
+                out.push_back(Contour{{fromQ(e)}, false});
+                break;
+            case QPainterPath::LineToElement:
+                if (out.empty()) out.emplace_back();
+                out.back().points.push_back(fromQ(e));
+                break;
+            case QPainterPath::CurveToElement: {
+                if (out.empty() || i + 2 >= m_path.elementCount()) break;
+                const Point p0 = out.back().points.back();
+                const Point c2 = fromQ(m_path.elementAt(i + 1)), end = fromQ(m_path.elementAt(i + 2));
+                flattenCubic(p0, fromQ(e), c2, end, tol, 0, out.back().points);
+                i += 2;
+                break;
+            }
+            case QPainterPath::CurveToDataElement:
+                break;
+        }
+    }
+    finish();
+    return out;
+}
+
+std::vector<Path> Path::components() const {
+    const std::vector<QPainterPath> parts = subpaths(m_path);
+    struct Info {
+        double area = 0;
+        Point probe;
+        int container = -1;
+    };
+    std::vector<Info> info(parts.size());
+    for (std::size_t i = 0; i < parts.size(); ++i) {
+        const std::vector<Contour> flat = fromQt(parts[i]).flattened(0.1);
+        if (!flat.empty() && !flat.front().points.empty()) {
+            info[i].area = signedArea(flat.front().points);
+            info[i].probe = flat.front().points.front();
+        }
+    }
+    // A contour wound against another one that holds it is a hole of the smallest such contour.
+    for (std::size_t i = 0; i < parts.size(); ++i) {
+        double best = 0;
+        for (std::size_t j = 0; j < parts.size(); ++j) {
+            if (i == j || info[i].area * info[j].area >= 0) continue;
+            if (std::fabs(info[j].area) <= std::fabs(info[i].area)) continue;
+            if (!parts[j].contains(toQ(info[i].probe))) continue;
+            if (info[i].container < 0 || std::fabs(info[j].area) < best) {
+                info[i].container = static_cast<int>(j);
+                best = std::fabs(info[j].area);
+            }
+        }
+    }
+    std::vector<Path> out;
+    std::vector<int> index(parts.size(), -1);
+    for (std::size_t i = 0; i < parts.size(); ++i) {
+        if (info[i].container >= 0 && info[static_cast<std::size_t>(info[i].container)].container < 0) continue;
+        index[i] = static_cast<int>(out.size());
+        out.push_back(fromQt(parts[i]));
+    }
+    for (std::size_t i = 0; i < parts.size(); ++i) {
+        if (index[i] >= 0) continue;
+        const int owner = index[static_cast<std::size_t>(info[i].container)];
+        out[static_cast<std::size_t>(owner)].m_path.addPath(parts[i]);
+    }
+    return out;
+}
+
+std::string Path::dump() const {
+    std::ostringstream s;
+    s.precision(6);
+    auto pt = [&](const QPainterPath::Element& e) { s << e.x << ',' << e.y; };
+    for (int i = 0; i < m_path.elementCount(); ++i) {
+        const QPainterPath::Element e = m_path.elementAt(i);
+        if (i > 0) s << ' ';
+        switch (e.type) {
+            case QPainterPath::MoveToElement: s << "M "; pt(e); break;
+            case QPainterPath::LineToElement: s << "L "; pt(e); break;
+            case QPainterPath::CurveToElement:
+                s << "C ";
+                pt(e);
+                if (i + 2 < m_path.elementCount()) {
+                    s << ' ';
+                    pt(m_path.elementAt(i + 1));
+                    s << ' ';
+                    pt(m_path.elementAt(i + 2));
+                    i += 2;
+                }
+                break;
+            case QPainterPath::CurveToDataElement: break;
+        }
+    }
+    return s.str();
+}
+
+}  // namespace quillbox

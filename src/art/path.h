@@ -1,0 +1,76 @@
+// A path of the drawing layer over QPainterPath: building, nonzero containment and area, the
+// boolean operations, stroked and dilated outlines, flattening and splitting into pieces.
+#pragma once
+
+#include <QPainterPath>
+
+#include <string>
+#include <vector>
+
+#include "art/transform.h"
+#include "model/geometry.h"
+
+namespace quillbox {
+
+// One polyline of a flattened path.
+struct Contour {
+    std::vector<Point> points;
+    bool closed = false;  // the last point returns to the first
+};
+
+// A path, always filled and clipped by the nonzero winding rule. A value: copies share their
+// data until one changes.
+class Path {
+public:
+    Path();
+    static Path ellipse(const Rect& r);  // inscribed in the standardised rectangle
+    static Path rect(const Rect& r);     // the standardised rectangle
+
+    void moveTo(Point p);
+    void lineTo(Point p);  // on an empty path: a move
+    void quadTo(Point control, Point end);
+    void cubicTo(Point c1, Point c2, Point end);
+    void close();
+    void addPath(const Path& other);
+
+    [[nodiscard]] bool isEmpty() const { return m_path.isEmpty(); }
+    // The tight box of the curves themselves (not of their control points); null when empty.
+    [[nodiscard]] Rect bounds() const;
+    [[nodiscard]] bool contains(Point p) const;  // nonzero; points on the edge either way
+    // The signed area enclosed by the flattened contours: positive where they run clockwise on
+    // screen (y down), negative counter-clockwise.
+    [[nodiscard]] double area() const;
+    // The same contours traversed the other way.
+    [[nodiscard]] Path reversed() const;
+
+    // Boolean results come back as polygons, except where one operand is returned untouched.
+    [[nodiscard]] Path united(const Path& other) const;
+    [[nodiscard]] Path intersected(const Path& other) const;
+    // The outline of a stroke of this width with round caps and joins, self-overlaps removed
+    // so that stroking the outline shows no seams inside it. Empty for a width <= 0.
+    [[nodiscard]] Path stroked(double width) const;
+    // The region within r of this path's fill region: what filling the path and stroking it at
+    // width 2r with round joins cover together, at a fraction of the stroke's cost. Outlines
+    // are offset through their flattened contours (within 0.01 of the curves).
+    [[nodiscard]] Path dilated(double r) const;
+    // The same region under nonzero winding without self-overlaps (polygonal). Overlapping
+    // contours wound against each other cancel: give them one direction to unite them.
+    [[nodiscard]] Path normalized() const;
+    [[nodiscard]] Path transformed(const Transform& t) const;
+    // Curves replaced by chords that stay within tolerance of them.
+    [[nodiscard]] std::vector<Contour> flattened(double tolerance) const;
+    // The path split into separately filled pieces: each outer contour with the holes inside it,
+    // in the order the outer contours appear.
+    [[nodiscard]] std::vector<Path> components() const;
+    // "M 0,0 L 4,0 C 1,2 3,4 5,6 Z", for readable test failures.
+    [[nodiscard]] std::string dump() const;
+
+    [[nodiscard]] const QPainterPath& qt() const { return m_path; }
+    static Path fromQt(QPainterPath path);
+
+private:
+    void wind();
+    QPainterPath m_path;
+};
+
+}  // namespace quillbox
