@@ -1,6 +1,7 @@
 #include "art/art.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "model/math.h"
 
@@ -48,6 +49,12 @@ void Art::stroke(const Path& path, int colour, double width) const {
     g.strokePath(path);
 }
 
+double Art::pixels(double count) const {
+    const Transform t = g.transform();
+    const double scale = std::sqrt(std::fabs(t.a * t.d - t.b * t.c));
+    return scale > 0 ? count / scale : count;
+}
+
 int Art::rimColor() const {
     if (skin) return skin->edge();
     return kind == PetKind::whiteDog ? charcoal : paper;
@@ -64,7 +71,8 @@ int Art::bodyColor() const {
 void Art::silhouette(const std::vector<Path>& paths, double w) const {
     if (paths.empty()) return;
     g.setFillColor(color(w > 0 ? rimColor() : bodyColor()));
-    for (const Path& p : paths) g.fillPath(w > 0 ? p.dilated(w) : p);
+    const double tolerance = pixels(flatness);
+    for (const Path& p : paths) g.fillPath(w > 0 ? p.dilated(w, tolerance) : p);
 }
 
 Path Art::paw(const Leg& leg) {

@@ -40,6 +40,9 @@ public:
     static constexpr int paper = 0xFFFDF3;     // the black cat's rim and features
     static constexpr int charcoal = 0x211D1C;  // the white dog's outline and face
     static constexpr int white = 0xFFFFFF;     // the white dog's coat
+    // How far, in bitmap pixels, outlines built for drawing (flattened, decimated) may stray
+    // from their curves: a twentieth of a pixel changes no pixel's coverage by more than 5%.
+    static constexpr double flatness = 0.05;
 
     // With a skin the kind follows the skin (the dog species draws as whiteDog, cats and
     // monkeys as blackCat) and the kind argument is ignored. The skin must outlive the Art.
@@ -81,6 +84,9 @@ public:
     // leaves only the outer rim of the union showing.
     void silhouette(const std::vector<Path>& paths, double w) const;
     [[nodiscard]] int rimColor() const;
+    // The length in the current frame that spans this many bitmap pixels (on average over
+    // directions): what curves may be flattened to without a visible change.
+    [[nodiscard]] double pixels(double count) const;
     [[nodiscard]] int bodyColor() const;
     // The closed outline of a leg from its root to a rounded foot at the toe.
     [[nodiscard]] static Path paw(const Leg& leg);
@@ -153,7 +159,9 @@ public:
     void customPet(const PetSkin& s, const Rig& rig, const std::vector<Path>& body, const Path& torso,
                    const std::vector<Path>& limbs, const std::vector<Leg>& legs, const FittedHead& fit) const;
     // The tail outlines of a described pet, as its painter draws them.
-    static std::vector<Path> customTail(const PetSkin& s, const Rig& rig, const Plume& plume);
+    // tolerance: how far the stroked outlines may stray from the curves.
+    static std::vector<Path> customTail(const PetSkin& s, const Rig& rig, const Plume& plume,
+                                        double tolerance = 0.01);
 
     // The head painting (head_art.cpp) in its head frame: the crown filled in the coat, then,
     // clipped to it, the head patches, the ears and the face. headBack 0 faces the viewer, 1 is
@@ -198,7 +206,7 @@ public:
     // ---- The monkey (monkey.cpp)
 
     // The closed outline of the monkey's curling tail.
-    [[nodiscard]] static Path monkeyTail(const Rig& rig);
+    [[nodiscard]] static Path monkeyTail(const Rig& rig, double tolerance = 0.01);
     // The monkey's head in its head frame, inside the crown clip.
     void monkeyHead(const PetSkin& skin, const Pose& pose, double l, double h, double headBack) const;
     // The face mask with eyes, nostrils and mouth.

@@ -160,10 +160,13 @@ QPainter& Canvas::prepare(bool solidColours) {
     // region lies inside the chain's bounds, so a clip much larger than them is set cut to
     // those bounds with a margin of 2 pixels, which keeps the cut's own edges and their
     // antialiasing clear of every pixel the region touches. Such a clip is kept for a later
-    // chain only while that chain's region lies inside the cut. Cutting a long polygon (a
-    // soft outline) costs more than it saves; it is set whole, and usually stays set.
+    // chain only while that chain's region lies inside the cut. The cut is made of polygons
+    // within a twentieth of a pixel of the clip's curves. A long polygon (a soft outline) is
+    // set whole: it usually stays set for the drawing that follows, where cuts of it would be
+    // made and set again for each region.
     constexpr int longestCut = 160;
     constexpr double margin = 2;
+    constexpr double cutTolerance = 0.05;
     const QRectF want = chain.empty() ? QRectF() : (*chain.back())->bounds;
     const QRectF need = want.adjusted(-margin, -margin, margin, margin);
     auto fits = [&](const Surface::Applied& a) { return !a.cut || (!want.isEmpty() && a.cut->contains(need)); };
@@ -182,9 +185,9 @@ QPainter& Canvas::prepare(bool solidColours) {
         Surface::Applied a{*chain[i], std::nullopt};
         if (!want.isEmpty() && c.path.elementCount() <= longestCut &&
             c.own.width() * c.own.height() > 2 * need.width() * need.height()) {
-            QPainterPath box;
-            box.addRect(need);
-            p.setClipPath(winding(c.path.intersected(box)), i == 0 ? Qt::ReplaceClip : Qt::IntersectClip);
+            const Rect box(need.x(), need.y(), need.width(), need.height());
+            p.setClipPath(Path::fromQt(c.path).cutTo(box, cutTolerance).qt(),
+                          i == 0 ? Qt::ReplaceClip : Qt::IntersectClip);
             a.cut = need;
         } else {
             p.setClipPath(c.path, i == 0 ? Qt::ReplaceClip : Qt::IntersectClip);
@@ -202,6 +205,22 @@ void Canvas::draw(const Path& path, bool fill, bool stroke) {
     // A pen of width 0 is a one-pixel hairline in Qt; here a width <= 0 strokes nothing.
     stroke = stroke && m_state.lineWidth > 0;
     if (!fill && !stroke) return;
+    // What is fully transparent, or lies wholly outside the clip or the surface, changes no
+    // pixel under either blend mode: it is not handed to the rasteriser. The box is the
+    // control points' (which hold the curves) grown by the pen's reach at a mitre (five
+    // widths) and an antialiasing pixel.
+    if (!(m_state.alpha > 0) || ((!fill || !(m_state.fill.alpha > 0)) && (!stroke || !(m_state.stroke.alpha > 0))))
+        return;
+    {
+        const Surface& s = top();
+        QRectF box = m_state.ctm.mapRect(path.qt().controlPointRect());
+        const QTransform& m = m_state.ctm;
+        const double reach = (stroke ? 5 * m_state.lineWidth * std::sqrt(std::fabs(m.determinant())) : 0) + 1;
+        box.adjust(-reach, -reach, reach, reach);
+        QRectF area(s.ox, s.oy, s.image->width(), s.image->height());
+        if (m_state.clip) area &= m_state.clip->bounds;
+        if (!box.intersects(area)) return;
+    }
     QPainter& p = prepare(true);
     if (stroke) {
         QPen pen(QBrush(toQ(m_state.stroke, m_state.alpha)), m_state.lineWidth, Qt::SolidLine, toQ(m_state.cap),

@@ -13,9 +13,9 @@
 
 namespace quillbox {
 
-std::vector<Path> Art::customTail(const PetSkin& skin, const Rig& rig, const Plume& plume) {
+std::vector<Path> Art::customTail(const PetSkin& skin, const Rig& rig, const Plume& plume, double tolerance) {
     const bool curl = skin.tailStyle == "curl";
-    if (curl && skin.species == PetSkin::Species::monkey) return {monkeyTail(rig)};
+    if (curl && skin.species == PetSkin::Species::monkey) return {monkeyTail(rig, tolerance)};
     if (curl) {
         if (plume.profile > 0) return {plume.stem, plume.tuft};
         return {};
@@ -30,7 +30,7 @@ std::vector<Path> Art::customTail(const PetSkin& skin, const Rig& rig, const Plu
     Path tail;
     tail.moveTo(tau[0]);
     tail.cubicTo(tau[0] + (tau[1] - tau[0]) * k, tau[0] + (tau[2] - tau[0]) * k, tau[0] + (tau[3] - tau[0]) * k);
-    return {tail.stroked(13.6)};
+    return {tail.stroked(13.6, tolerance)};
 }
 
 void Art::customPet(const PetSkin& skin, const Rig& rig, const std::vector<Path>& body, const Path& torso,
@@ -38,7 +38,7 @@ void Art::customPet(const PetSkin& skin, const Rig& rig, const std::vector<Path>
     const Pose& p = rig.a;
     const bool monkey = skin.species == PetSkin::Species::monkey;
     const Plume plume(rig);
-    const std::vector<Path> tails = customTail(skin, rig, plume);
+    const std::vector<Path> tails = customTail(skin, rig, plume, pixels(flatness));
     const PetViewWeights view(p);
     const double w = monkey ? 1.15 : (skin.kind() == PetKind::whiteDog ? 2.35 : 1.9);
     const int tailColor = skin.tail ? *skin.tail : skin.coat;

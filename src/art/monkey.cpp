@@ -32,12 +32,12 @@ Line faceMask() {
 
 }  // namespace
 
-Path Art::monkeyTail(const Rig& rig) {
+Path Art::monkeyTail(const Rig& rig, double tolerance) {
     const MonkeyTailCurve curve = monkeyTailCurve(rig.a, rig.form.tail);
     Path line;
     line.moveTo(curve.start);
     for (const auto& s : curve.segments) line.cubicTo(s.control1, s.control2, s.end);
-    return line.stroked(9.6);
+    return line.stroked(9.6, tolerance);
 }
 
 void Art::monkeyEye(const PetSkin& skin, const Pose& p, double side, double open, Point gaze, double yaw,

@@ -1,6 +1,7 @@
 #include "art/path.h"
 
 #include <QPainterPathStroker>
+#include <polyclipping/clipper.hpp>
 
 #include <algorithm>
 #include <cmath>
@@ -18,17 +19,25 @@ using qt::winding;
 
 namespace {
 
-double distanceToLine(Point p, Point a, Point b) {
-    const double dx = b.x - a.x, dy = b.y - a.y;
-    const double len = std::hypot(dx, dy);
-    if (len < 1e-12) return std::hypot(p.x - a.x, p.y - a.y);
-    return std::fabs((p.x - a.x) * dy - (p.y - a.y) * dx) / len;
+// Whether both control points lie within tolerance of the chord p0-p3 (of p0 itself when the
+// chord has no length), compared squared so that no root is taken.
+bool flatEnough(Point p0, Point p1, Point p2, Point p3, double tolerance) {
+    const double dx = p3.x - p0.x, dy = p3.y - p0.y;
+    const double len2 = dx * dx + dy * dy;
+    const double t2 = tolerance * tolerance;
+    if (len2 < 1e-24) {
+        auto near = [&](Point p) { return (p.x - p0.x) * (p.x - p0.x) + (p.y - p0.y) * (p.y - p0.y) <= t2; };
+        return near(p1) && near(p2);
+    }
+    const double c1 = (p1.x - p0.x) * dy - (p1.y - p0.y) * dx;
+    const double c2 = (p2.x - p0.x) * dy - (p2.y - p0.y) * dx;
+    return std::max(c1 * c1, c2 * c2) <= t2 * len2;
 }
 
 // Adaptive de Casteljau: split until both control points lie within tolerance of the chord,
 // which bounds the curve's distance from it.
 void flattenCubic(Point p0, Point p1, Point p2, Point p3, double tolerance, int depth, std::vector<Point>& out) {
-    if (depth >= 18 || std::max(distanceToLine(p1, p0, p3), distanceToLine(p2, p0, p3)) <= tolerance) {
+    if (depth >= 18 || flatEnough(p0, p1, p2, p3, tolerance)) {
         out.push_back(p3);
         return;
     }
@@ -159,25 +168,120 @@ Path Path::united(const Path& other) const { return fromQt(m_path.united(other.m
 Path Path::intersected(const Path& other) const { return fromQt(m_path.intersected(other.m_path)); }
 
 // QPainterPathStroker flattens offset curves to 0.25 units by default, a full pixel off at four
-// pixels per point; 0.01 keeps the normalised outline within about 0.03. It also carries little
+// pixels per point; the outline keeps to the tolerance given instead. It also carries little
 // loops inside every inner join, which show as seams when the outline is stroked again, so it
-// is normalised.
-Path Path::stroked(double width) const {
+// is normalised (into polygons within the same tolerance).
+Path Path::stroked(double width, double tolerance) const {
     if (!(width > 0) || m_path.isEmpty()) return Path();
     QPainterPathStroker stroker;
     stroker.setWidth(width);
     stroker.setCapStyle(Qt::RoundCap);
     stroker.setJoinStyle(Qt::RoundJoin);
-    stroker.setCurveThreshold(0.01);
-    return fromQt(winding(stroker.createStroke(m_path)).simplified());
+    stroker.setCurveThreshold(tolerance);
+    return fromQt(winding(stroker.createStroke(m_path))).normalized(tolerance);
 }
 
 namespace {
 
-// Arc points about c from angle a0 turning by delta, radius r, every 20 degrees at most;
-// the start point is not emitted, the end point is.
-void addArc(std::vector<Point>& out, Point c, double r, double a0, double delta) {
-    const int steps = std::max(1, static_cast<int>(std::ceil(std::fabs(delta) / 0.35)));
+// The polygon clipper works on integers: 1/65536 of a unit keeps every coordinate of a drawing
+// (well inside +-16000) in its fast range.
+constexpr double clipperUnit = 65536;
+
+void addPolygons(const std::vector<Contour>& contours, bool reverse, ClipperLib::Paths& out) {
+    for (const Contour& c : contours) {
+        if (c.points.size() < 3) continue;
+        ClipperLib::Path polygon;
+        polygon.reserve(c.points.size());
+        for (const Point& p : c.points)
+            polygon.emplace_back(static_cast<ClipperLib::cInt>(std::lround(p.x * clipperUnit)),
+                                 static_cast<ClipperLib::cInt>(std::lround(p.y * clipperUnit)));
+        if (reverse) std::reverse(polygon.begin(), polygon.end());
+        out.push_back(std::move(polygon));
+    }
+}
+
+QPainterPath fromClipper(const ClipperLib::Paths& polygons) {
+    QPainterPath out;
+    out.setFillRule(Qt::WindingFill);
+    int count = 0;
+    for (const ClipperLib::Path& polygon : polygons) count += static_cast<int>(polygon.size()) + 1;
+    out.reserve(count);
+    for (const ClipperLib::Path& polygon : polygons) {
+        if (polygon.size() < 3) continue;
+        out.moveTo(static_cast<double>(polygon[0].X) / clipperUnit, static_cast<double>(polygon[0].Y) / clipperUnit);
+        for (std::size_t i = 1; i < polygon.size(); ++i)
+            out.lineTo(static_cast<double>(polygon[i].X) / clipperUnit, static_cast<double>(polygon[i].Y) / clipperUnit);
+        out.closeSubpath();
+    }
+    return out;
+}
+
+Path unitePolygons(const ClipperLib::Paths& polygons) {
+    ClipperLib::Clipper clipper;
+    clipper.AddPaths(polygons, ClipperLib::ptSubject, true);
+    ClipperLib::Paths result;
+    clipper.Execute(ClipperLib::ctUnion, result, ClipperLib::pftNonZero, ClipperLib::pftNonZero);
+    return Path::fromQt(fromClipper(result));
+}
+
+}  // namespace
+
+// Each contour is clipped to the rectangle edge by edge (Sutherland-Hodgman). Parts of a
+// contour outside the rectangle become runs along its border, which enclose nothing, so the
+// nonzero region inside the rectangle is kept exactly, at a cost linear in the points.
+Path Path::cutTo(const Rect& r, double tolerance) const {
+    if (m_path.isEmpty()) return Path();
+    const Rect s = r.standardized();
+    QPainterPath out;
+    out.setFillRule(Qt::WindingFill);
+    std::vector<Point> a, b;
+    for (const Contour& c : flattened(tolerance)) {
+        a = c.points;
+        if (a.size() > 1 && a.front() == a.back()) a.pop_back();
+        // Keeps the side of one edge: inside(p) says which, cross(p, q) where p-q meets it.
+        auto cut = [&](auto inside, auto cross) {
+            b.clear();
+            for (std::size_t k = 0; k < a.size(); ++k) {
+                const Point p = a[k], q = a[(k + 1) % a.size()];
+                const bool pin = inside(p), qin = inside(q);
+                if (pin) b.push_back(p);
+                if (pin != qin) b.push_back(cross(p, q));
+            }
+            a.swap(b);
+        };
+        auto atX = [](Point p, Point q, double x) { return Point{x, p.y + (q.y - p.y) * (x - p.x) / (q.x - p.x)}; };
+        auto atY = [](Point p, Point q, double y) { return Point{p.x + (q.x - p.x) * (y - p.y) / (q.y - p.y), y}; };
+        cut([&](Point p) { return p.x >= s.minX(); }, [&](Point p, Point q) { return atX(p, q, s.minX()); });
+        cut([&](Point p) { return p.x <= s.maxX(); }, [&](Point p, Point q) { return atX(p, q, s.maxX()); });
+        cut([&](Point p) { return p.y >= s.minY(); }, [&](Point p, Point q) { return atY(p, q, s.minY()); });
+        cut([&](Point p) { return p.y <= s.maxY(); }, [&](Point p, Point q) { return atY(p, q, s.maxY()); });
+        if (a.size() < 3) continue;
+        out.moveTo(toQ(a[0]));
+        for (std::size_t k = 1; k < a.size(); ++k) out.lineTo(toQ(a[k]));
+        out.closeSubpath();
+    }
+    return fromQt(std::move(out));
+}
+
+Path Path::unionOf(const std::vector<Path>& paths, double tolerance) {
+    ClipperLib::Paths polygons;
+    for (const Path& p : paths) {
+        const std::vector<Contour> contours = p.flattened(tolerance);
+        double area = 0;
+        for (const Contour& c : contours) area += signedArea(c.points);
+        addPolygons(contours, area < 0, polygons);
+    }
+    return unitePolygons(polygons);
+}
+
+namespace {
+
+// Arc points about c from angle a0 turning by delta, radius r, in steps whose chords stay
+// within tolerance of the arc (20 degrees at most); the start point is not emitted, the end
+// point is.
+void addArc(std::vector<Point>& out, Point c, double r, double a0, double delta, double tolerance) {
+    const double step = std::min(0.35, 2 * std::acos(std::max(0.0, 1 - tolerance / r)));
+    const int steps = std::max(1, static_cast<int>(std::ceil(std::fabs(delta) / step)));
     for (int k = 1; k <= steps; ++k) {
         const double a = a0 + delta * k / steps;
         out.push_back({c.x + r * std::cos(a), c.y + r * std::sin(a)});
@@ -191,9 +295,9 @@ void addLoop(QPainterPath& path, const std::vector<Point>& loop) {
     path.closeSubpath();
 }
 
-std::vector<Point> disc(Point c, double r, double sign) {
+std::vector<Point> disc(Point c, double r, double sign, double tolerance) {
     std::vector<Point> out{{c.x + r, c.y}};
-    addArc(out, c, r, 0, sign * 2 * std::numbers::pi);
+    addArc(out, c, r, 0, sign * 2 * std::numbers::pi, tolerance);
     out.pop_back();
     return out;
 }
@@ -205,10 +309,10 @@ std::vector<Point> disc(Point c, double r, double sign) {
 // the band gets the contour's winding, and a hole shrinks by r (or vanishes when its offset
 // turns inside out). A concave corner too sharp for its short sides to carry the mitre passes
 // through the corner point and adds a disc there instead.
-Path Path::dilated(double r) const {
+Path Path::dilated(double r, double tolerance) const {
     if (!(r > 0) || m_path.isEmpty()) return *this;
     QPainterPath out = m_path;
-    const std::vector<Contour> contours = flattened(0.01);
+    const std::vector<Contour> contours = flattened(tolerance);
     QPainterPath polygons;  // the flattened region, to tell each contour's filled side
     polygons.setFillRule(Qt::WindingFill);
     for (const Contour& c : contours) {
@@ -225,7 +329,7 @@ Path Path::dilated(double r) const {
         const double area = signedArea(p);
         if (p.size() < 3 || area == 0) {
             // A dot or a line: discs at its points and a capsule round each segment.
-            for (const Point& q : p) addLoop(out, disc(q, r, 1));
+            for (const Point& q : p) addLoop(out, disc(q, r, 1, tolerance));
             for (std::size_t i = 0; i + 1 < p.size(); ++i) {
                 const Point d = unit(p[i + 1] - p[i]);
                 const Point n{d.y * r, -d.x * r};
@@ -259,11 +363,18 @@ Path Path::dilated(double r) const {
             const double cross = dir[h].x * dir[i].y - dir[h].y * dir[i].x;
             const double dot = dir[h].x * dir[i].x + dir[h].y * dir[i].y;
             if (s * cross > 1e-12 || (std::fabs(cross) <= 1e-12 && dot > 0)) {
+                // A slight convex turn takes the mitre point alone where it lies within
+                // tolerance of the round join.
+                const double cn = n0.x * n1.x + n0.y * n1.y;
+                if (cn > 0 && r * (1 / std::sqrt((1 + cn) / 2) - 1) <= tolerance) {
+                    loop.push_back(p[i] + (n0 + n1) * (r / (1 + cn)));
+                    continue;
+                }
                 loop.push_back(p[i] + n0 * r);
-                addArc(loop, p[i], r, std::atan2(n0.y, n0.x), std::atan2(cross, dot));
+                addArc(loop, p[i], r, std::atan2(n0.y, n0.x), std::atan2(cross, dot), tolerance);
             } else if (std::fabs(cross) <= 1e-12) {
                 loop.push_back(p[i] + n0 * r);  // the outline doubles back: half a turn round
-                addArc(loop, p[i], r, std::atan2(n0.y, n0.x), s * std::numbers::pi);
+                addArc(loop, p[i], r, std::atan2(n0.y, n0.x), s * std::numbers::pi, tolerance);
             } else {
                 const double cn = n0.x * n1.x + n0.y * n1.y;
                 const double reach = r * std::sqrt(std::max(0.0, (1 - cn) / (1 + cn)));
@@ -273,7 +384,7 @@ Path Path::dilated(double r) const {
                     loop.push_back(p[i] + n0 * r);
                     loop.push_back(p[i]);
                     loop.push_back(p[i] + n1 * r);
-                    addLoop(out, disc(p[i], r, s));
+                    addLoop(out, disc(p[i], r, s, tolerance));
                 }
             }
         }
@@ -282,7 +393,12 @@ Path Path::dilated(double r) const {
     return fromQt(std::move(out));
 }
 
-Path Path::normalized() const { return fromQt(winding(m_path).simplified()); }
+Path Path::normalized(double tolerance) const {
+    if (m_path.isEmpty()) return Path();
+    ClipperLib::Paths polygons;
+    addPolygons(flattened(tolerance), false, polygons);
+    return unitePolygons(polygons);
+}
 
 Path Path::transformed(const Transform& t) const { return fromQt(toQ(t).map(m_path)); }
 

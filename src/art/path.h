@@ -48,14 +48,21 @@ public:
     [[nodiscard]] Path intersected(const Path& other) const;
     // The outline of a stroke of this width with round caps and joins, self-overlaps removed
     // so that stroking the outline shows no seams inside it. Empty for a width <= 0.
-    [[nodiscard]] Path stroked(double width) const;
+    [[nodiscard]] Path stroked(double width, double tolerance = 0.01) const;
     // The region within r of this path's fill region: what filling the path and stroking it at
     // width 2r with round joins cover together, at a fraction of the stroke's cost. Outlines
-    // are offset through their flattened contours (within 0.01 of the curves).
-    [[nodiscard]] Path dilated(double r) const;
-    // The same region under nonzero winding without self-overlaps (polygonal). Overlapping
-    // contours wound against each other cancel: give them one direction to unite them.
-    [[nodiscard]] Path normalized() const;
+    // are offset through their contours flattened within tolerance, and round joins are made
+    // of chords within tolerance of their arcs.
+    [[nodiscard]] Path dilated(double r, double tolerance = 0.01) const;
+    // The same region under nonzero winding without self-overlaps: polygons within tolerance of
+    // the curves. Overlapping contours wound against each other cancel: give them one direction
+    // to unite them.
+    [[nodiscard]] Path normalized(double tolerance = 0.01) const;
+    // The union of the paths' regions as polygons within tolerance of the curves. Each path is
+    // taken wound one way, so that overlapping paths unite instead of cancelling.
+    [[nodiscard]] static Path unionOf(const std::vector<Path>& paths, double tolerance);
+    // The part of the region inside the rectangle, as polygons within tolerance of the curves.
+    [[nodiscard]] Path cutTo(const Rect& r, double tolerance) const;
     [[nodiscard]] Path transformed(const Transform& t) const;
     // Curves replaced by chords that stay within tolerance of them.
     [[nodiscard]] std::vector<Contour> flattened(double tolerance) const;

@@ -23,11 +23,11 @@ double softness(const Pose& p) {
            std::max((1 - p.lie) * std::max({p.walk, p.onPaws, p.meal}), 0.68 * p.stretch);
 }
 
-Path catTail(const Drawing& form) {
+Path catTail(const Drawing& form, double tolerance = 0.01) {
     Path tail;
     tail.moveTo(form.tail[0]);
     tail.cubicTo(form.tail[1], form.tail[2], form.tail[3]);
-    return tail.stroked(catTailWidth);
+    return tail.stroked(catTailWidth, tolerance);
 }
 
 bool usesAdjustedPaws(PetKind kind, const PetSkin* skin) {
@@ -62,6 +62,74 @@ struct Resampler {
     }
 };
 
+// Drops the points of a closed polygon that lie within tolerance of the chord that replaces
+// them (Douglas-Peucker on the two halves either side of the point farthest from the first).
+void decimateClosed(std::vector<Point>& pts, double tolerance) {
+    const std::size_t n = pts.size();
+    if (n < 8) return;
+    std::size_t far = 0;
+    double best = -1;
+    for (std::size_t i = 1; i < n; ++i) {
+        const double d = length(pts[i] - pts[0]);
+        if (d > best) {
+            best = d;
+            far = i;
+        }
+    }
+    std::vector<char> keep(n, 0);
+    keep[0] = keep[far] = 1;
+    std::vector<std::pair<std::size_t, std::size_t>> spans{{0, far}, {far, n}};
+    const double tol2 = tolerance * tolerance;
+    while (!spans.empty()) {
+        const auto [a, b] = spans.back();
+        spans.pop_back();
+        if (b - a < 2) continue;
+        const Point p = pts[a], q = pts[b % n];
+        const Point d = q - p;
+        const double len2 = d.x * d.x + d.y * d.y;
+        std::size_t worst = a;
+        double worstDist = -1;
+        for (std::size_t i = a + 1; i < b; ++i) {
+            const Point e = pts[i] - p;
+            double dist2;
+            if (len2 > 0) {
+                const double c = e.x * d.y - e.y * d.x;
+                dist2 = c * c / len2;
+            } else {
+                dist2 = e.x * e.x + e.y * e.y;
+            }
+            if (dist2 > worstDist) {
+                worstDist = dist2;
+                worst = i;
+            }
+        }
+        if (worstDist > tol2) {
+            keep[worst] = 1;
+            spans.push_back({a, worst});
+            spans.push_back({worst, b});
+        }
+    }
+    std::size_t out = 0;
+    for (std::size_t i = 0; i < n; ++i)
+        if (keep[i]) pts[out++] = pts[i];
+    pts.resize(out);
+}
+
+// The closed polygons of a path of straight lines, each decimated.
+Path decimated(const Path& polygons, double tolerance) {
+    Path out;
+    for (Contour& c : polygons.flattened(1)) {
+        std::vector<Point>& pts = c.points;
+        if (pts.size() > 1 && pts.front() == pts.back()) pts.pop_back();
+        if (pts.empty()) continue;
+        decimateClosed(pts, tolerance);
+        out.moveTo(pts[0]);
+        for (std::size_t i = 1; i < pts.size(); ++i) out.lineTo(pts[i]);
+        out.close();
+    }
+    return out;
+}
+
 }  // namespace
 
 Path Art::softOutline(const Path& united, double strength) const {
@@ -80,11 +148,13 @@ Path Art::softOutline(const Path& united, double strength) const {
             if (!(o.y >= 117)) continue;  // head and back stay as they are
             Point sum{0, 0};
             double total = 0;
+            // The window read cyclically, from i - k on, without a division per sample.
+            std::size_t idx = (i + n - static_cast<std::size_t>(k) % n) % n;
             for (int j = -k; j <= k; ++j) {
                 const double weight = k + 1 - std::abs(j);
-                const auto idx = static_cast<std::size_t>((static_cast<long>(i) + j + static_cast<long>(n)) % static_cast<long>(n));
                 sum = sum + s[idx] * weight;
                 total += weight;
+                if (++idx == n) idx = 0;
             }
             const Point m = sum * (1 / total);
             Point q = toward(o, m, ease((o.y - 117) / 35) * strength);
@@ -107,7 +177,7 @@ Path Art::softOutline(const Path& united, double strength) const {
             }
         }
         out.moveTo(smooth[0]);
-        for (std::size_t i = 1; i < n; ++i) out.lineTo(smooth[i]);
+        for (std::size_t i = 1; i < smooth.size(); ++i) out.lineTo(smooth[i]);
         out.close();
         s.clear();
     };
@@ -120,13 +190,14 @@ Path Art::softOutline(const Path& united, double strength) const {
     return out;
 }
 
-// One boolean operation over torso and limbs together, all wound one way: under nonzero winding
-// that is the region of uniting them one by one, at a quarter of the cost.
+// One union of torso and limbs together, each wound one way, flattened as finely as the soft
+// outline is.
 Path Art::unite(const Path& torso, const std::vector<Path>& limbs) {
-    Path all = torso;
-    const bool clockwise = torso.area() > 0;
-    for (const Path& limb : limbs) all.addPath((limb.area() > 0) == clockwise ? limb : limb.reversed());
-    return all.normalized();
+    std::vector<Path> all;
+    all.reserve(limbs.size() + 1);
+    all.push_back(torso);
+    all.insert(all.end(), limbs.begin(), limbs.end());
+    return Path::unionOf(all, softThreshold);
 }
 
 std::vector<Leg> Art::adjustedPaws(const Rig& rig) { return quillbox::adjustedPaws(rig); }
@@ -200,7 +271,9 @@ void Art::drawPet(const Pose& pose, bool sleepSymbols) const {
             const Rect tb = torso.bounds(), ub = u.bounds();
             // A failed union would lose the pet; the plain layers only show a seam.
             if (!u.isEmpty() && ub.insetBy(-0.5, -0.5).contains(tb)) {
-                layers.push_back(softOutline(u, ease(w)));
+                // Sampled every point, the outline carries several times the vertices the
+                // bitmap can show; those within a twentieth of a pixel of a chord go.
+                layers.push_back(decimated(softOutline(u, ease(w)), pixels(flatness)));
             }
         }
         if (layers.empty()) {
@@ -214,7 +287,7 @@ void Art::drawPet(const Pose& pose, bool sleepSymbols) const {
         } else if (kind == PetKind::whiteDog) {
             local(0, -1.33, [&] { bichon(rig, layers, legs); });
         } else {
-            const Path tail = catTail(rig.form);
+            const Path tail = catTail(rig.form, pixels(flatness));
             std::vector<Path> cat;  // the tail goes second, after the torso or the soft outline
             cat.reserve(layers.size() + 1);
             cat.push_back(layers.front());

@@ -100,7 +100,7 @@ bool Desktop::startDesktop() {
             if (auto alive = weak.lock(); alive && *alive) (*alive)->globalScroll(scroll);
         });
 
-    // The menus are the host's; bring them in line.
+    // The menus and the settings window are the host's; bring them in line.
     refreshSettings();
 
     // The update schedule, after start-up has returned.
@@ -166,7 +166,7 @@ void Desktop::setFrameRate(int rate) {
 
 void Desktop::frame() {
     if (!pet) return;
-    // The clock's step (never more than 0.06 s) and the pointer.
+    // The time step, capped, and the pointer.
     const double now = host_.uptime();
     const double dt = std::clamp(now - previous, 0.0, 0.06);
     previous = now;
@@ -181,18 +181,19 @@ void Desktop::frame() {
         closePalette();
     }
 
-    // The pointer on the pet: strokes, waves and the wheel.
+    // The pointer over the pet, and the wheel turned since the last frame.
     trackPointer(mouse, now, buttons, scrollDelta);
     scrollDelta = 0;
 
-    // While a menu or an import is open the pet goes no further.
+    // Paused while a menu or a dialog is open: the pointer is tracked, nothing moves.
     if (paused) return;
 
     // A drag elsewhere on the desktop is tracked.
     if ((buttons & 1u) != 0 && mouse != lastMouse && !sprite.start)
         trackingUntil = std::max(trackingUntil, now + 0.16);
 
-    // The window list, hour and battery, and typing, each at its own cadence.
+    // The windows (at their interval, or every frame while tracking), hour and battery,
+    // and the typing rhythm.
     if (now >= nextSample || now < trackingUntil) sampleWindow(now);
     sampleAmbient(now);
     sampleRhythm(now, [this] { return services_.secondsSinceLastKey(); });

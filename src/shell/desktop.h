@@ -28,6 +28,7 @@
 #include "shell/pet_library.h"
 #include "shell/pet_view.h"
 #include "shell/power_state.h"
+#include "shell/settings_control.h"
 #include "shell/shell_host.h"
 
 namespace quillbox {
@@ -39,14 +40,6 @@ public:
     // Menu item tags.
     enum class Command : int { settings = 2, quit = 3, importFile = 4, importClipboard = 5, removePet = 6 };
     static std::optional<Command> commandFromRaw(int raw);
-
-    // The controls of the settings window that change a setting.
-    enum class Control { chooser, size, activity, other };
-    // The chooser's selected item: a library pet's id or a built-in kind's tag.
-    struct ChooserItem {
-        std::optional<std::string> id;
-        int tag = -1;
-    };
 
     struct Click {
         double time = 0;
@@ -137,7 +130,8 @@ public:
     void selected(int tag);
     // Makes the settings window on first use, refreshes it and brings it to the front.
     void openSettings();
-    void changeSetting(Control sender, std::optional<int> segment, std::optional<ChooserItem> item = std::nullopt);
+    void changeSetting(SettingsControl sender, std::optional<int> segment,
+                       std::optional<ChooserPick> item = std::nullopt);
     void refreshSettings();
     void menuWillOpen();
     void menuDidClose();
@@ -186,7 +180,6 @@ public:
     std::vector<Ledge> regularWindows;
     int hintID = 0;
     std::optional<Click> lastClick;
-    bool presentingImport = false;
 
     // Starts the limited-power notification (which calls powerChanged); false when there
     // is none. Without it, hour and battery are still sampled every 30 s.

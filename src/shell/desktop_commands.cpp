@@ -35,15 +35,15 @@ void Desktop::openSettings() {
     if (settings_) settings_->present();
 }
 
-void Desktop::changeSetting(Control sender, std::optional<int> segment, std::optional<ChooserItem> item) {
+void Desktop::changeSetting(SettingsControl sender, std::optional<int> segment, std::optional<ChooserPick> item) {
     if (!settings_ || !pet) return;
     closePalette();
     sprite.cancel();
-    const bool survives = sender == Control::activity && (!toy || !toy->isSolo());
+    const bool survives = sender == SettingsControl::activity && (!toy || !toy->isSolo());
     if (!survives) cancelProps();
     lastClick.reset();
     switch (sender) {
-        case Control::chooser:
+        case SettingsControl::chooser:
             if (!item) break;
             if (item->id) {
                 const PetLibrary::Entry* found = nullptr;
@@ -60,7 +60,7 @@ void Desktop::changeSetting(Control sender, std::optional<int> segment, std::opt
                 library_->select(nullptr);
             }
             break;
-        case Control::size: {
+        case SettingsControl::size: {
             if (!segment || *segment < 0 || *segment >= 2) return;
             if (*segment == size) return;
             size = *segment;
@@ -68,14 +68,12 @@ void Desktop::changeSetting(Control sender, std::optional<int> segment, std::opt
             pet->reset(pet->screen, scale());
             break;
         }
-        case Control::activity:
+        case SettingsControl::activity:
             if (segment)
                 if (const auto level = activityLevelFromRaw(*segment)) {
                     pet->choose(*level);
                     if (defaults_) defaults_->set("activityLevel", std::int64_t{rawValue(*level)});
                 }
-            break;
-        case Control::other:
             break;
     }
     refreshSettings();

@@ -3,7 +3,6 @@
 namespace quillbox {
 
 void DesktopImportDesk::beginCommand() {
-    m_desktop.presentingImport = true;
     m_desktop.closePalette();
     m_desktop.sprite.cancel();
     m_desktop.paused = true;
@@ -14,7 +13,6 @@ void DesktopImportDesk::beginCommand() {
 
 void DesktopImportDesk::endCommand() {
     m_desktop.paused = false;
-    m_desktop.presentingImport = false;
     m_desktop.nextSample = 0;
 }
 

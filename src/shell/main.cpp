@@ -124,7 +124,7 @@ int runDesktop(int argc, char** argv) {
                                   : "QUILLBOX 需要 X11 显示才能运行：无法连接到显示“" + display + "”。");
         return 1;
     }
-    // One point is one X pixel: the window list, pointer and raw input all speak pixels.
+    // Qt's coordinates stay X pixels; the desktop services turn them into points at the desktop's scale.
     qputenv("QT_ENABLE_HIGHDPI_SCALING", "0");
     qunsetenv("QT_SCALE_FACTOR");
     qunsetenv("QT_SCREEN_SCALE_FACTORS");

@@ -120,13 +120,13 @@ void PetImport::open(const std::vector<Url>& urls) {
 }
 
 void PetImport::presentNextFile() {
-    if (!desk_.ready() || presenting_ || pending_.empty()) return;
+    if (!desk_.ready() || presentingImport_ || pending_.empty()) return;
     const std::weak_ptr<PetImport*> weak = alive_;
     desk_.defer([weak] {
         const std::shared_ptr<PetImport*> alive = weak.lock();
         if (!alive || !*alive) return;
         PetImport& self = **alive;
-        if (self.presenting_ || self.pending_.empty()) return;
+        if (self.presentingImport_ || self.pending_.empty()) return;
         const Url next = self.pending_.front();
         self.pending_.pop_front();
         self.managePet(ManageCommand::importFile, next);
@@ -134,8 +134,8 @@ void PetImport::presentNextFile() {
 }
 
 void PetImport::managePet(ManageCommand command, std::optional<Url> file) {
-    if (presenting_) return;
-    presenting_ = true;
+    if (presentingImport_) return;
+    presentingImport_ = true;
     desk_.beginCommand();
     try {
         run(command, file);
@@ -143,7 +143,7 @@ void PetImport::managePet(ManageCommand command, std::optional<Url> file) {
         dialogs_.showProblem(error.what());
     }
     desk_.endCommand();
-    presenting_ = false;
+    presentingImport_ = false;
     presentNextFile();
 }
 

@@ -121,7 +121,9 @@ public:
     void installPet(const PetSkin& skin);
     void removeImportedPet();
 
-    [[nodiscard]] bool presenting() const { return presenting_; }
+    // An import or removal is running: the guard against a second one starting inside the
+    // first one's dialogs.
+    [[nodiscard]] bool presentingImport() const { return presentingImport_; }
     [[nodiscard]] const std::deque<Url>& pendingFiles() const { return pending_; }
 
 private:
@@ -132,7 +134,7 @@ private:
     ImportDialogs& dialogs_;
     ImportDesk& desk_;
     std::deque<Url> pending_;
-    bool presenting_ = false;
+    bool presentingImport_ = false;
     // Deferred tasks hold this weakly: they do nothing once the importer is gone.
     std::shared_ptr<PetImport*> alive_;
 };

@@ -15,6 +15,7 @@
 #include "model/geometry.h"
 #include "model/pet_skin.h"
 #include "model/vocabulary.h"
+#include "shell/settings_control.h"
 #include "updater/update_check.h"
 
 namespace quillbox {
@@ -41,13 +42,6 @@ struct ChooserEntry {
     int tag = 0;                    // a built-in kind's raw value; 0 for library pets
     std::optional<std::string> id;  // a library pet's id
     bool operator==(const ChooserEntry&) const = default;
-};
-
-// Which control sent a change, and what it now shows.
-enum class SettingsControl { chooser, size, activity };
-struct ChooserPick {
-    std::optional<std::string> id;
-    int tag = -1;
 };
 
 struct SettingsContent {

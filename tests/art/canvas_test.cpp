@@ -365,6 +365,45 @@ TEST(Path, BooleansAndContainment) {
     EXPECT_FALSE(a.contains({std::numeric_limits<double>::quiet_NaN(), 5}));
 }
 
+TEST(Path, UnionOfPartsWoundEitherWay) {
+    // Two overlapping discs wound against each other, and a third apart: the union holds the
+    // overlap (it does not cancel), each disc's far side and the lone disc, as one polygon set
+    // whose area is the discs' minus the lens they share, within the flattening tolerance.
+    const Path a = Path::ellipse(Rect(0, 0, 20, 20));
+    const Path b = Path::ellipse(Rect(10, 0, 20, 20)).reversed();
+    const Path c = Path::ellipse(Rect(50, 0, 10, 10));
+    ASSERT_LT(a.area() * b.area(), 0);
+    const Path u = Path::unionOf({a, b, c}, 0.01);
+    for (const Point p : {Point{15, 10}, Point{2, 10}, Point{28, 10}, Point{55, 5}}) EXPECT_TRUE(u.contains(p)) << p;
+    EXPECT_FALSE(u.contains({40, 10}));
+    const double pi = std::numbers::pi, lens = 200 * std::acos(0.5) - 5 * std::sqrt(300.0);
+    EXPECT_NEAR(std::fabs(u.area()), 2 * pi * 100 + pi * 25 - lens, 1.5);
+    // Every contour of the result is straight lines.
+    EXPECT_EQ(u.dump().find('C'), std::string::npos);
+}
+
+TEST(Path, CutToARectangleKeepsTheRegionInside) {
+    // Overlapping same-wound discs (winding 2 in the lens) and a disc across the box edge: the
+    // cut holds what lies inside the box and nothing outside, painting what Qt's own
+    // intersection paints.
+    Path p = twoCircles();
+    p.addPath(Path::ellipse(Rect(14, 10, 12, 12)));
+    const Rect box(4, 4, 14, 12);
+    const Path cut = p.cutTo(box, 0.01);
+    Raster a(120, 100, 4), b(120, 100, 4);
+    a.g.fillPath(cut);
+    b.g.fillPath(p.intersected(Path::rect(box)));
+    long total = 0, differ = 0;
+    for (int y = 0; y < 100; ++y)
+        for (int x = 0; x < 120; ++x) {
+            total += alphaAt(b, x, y);
+            differ += std::abs(alphaAt(a, x, y) - alphaAt(b, x, y));
+        }
+    EXPECT_LT(differ, total / 200) << differ << " of " << total;
+    for (const Point q : {Point{9, 7}, Point{5, 7}, Point{17, 14}}) EXPECT_TRUE(cut.contains(q)) << q;
+    for (const Point q : {Point{3, 7}, Point{20, 18}, Point{9, 3}}) EXPECT_FALSE(cut.contains(q)) << q;
+}
+
 TEST(Raster, OrientationAndHitTest) {
     // 400 x 400 pixels at scale 2: a fill at point (10, 20) lands on column 20, row 40.
     Raster big(400, 400, 2);

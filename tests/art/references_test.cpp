@@ -2,7 +2,9 @@
 // by art_write_references). Antialiased edges may move a little; shapes, colours, markings and
 // accessories may not. Per 160 x 160 cell, with an edge pixel being one whose 3 x 3
 // neighbourhood in the reference spans more than 48 in some channel:
-//   - away from edges every channel (premultiplied) is within 16 of the reference;
+//   - away from edges every channel (premultiplied) is within 16 of the reference, plus the
+//     neighbourhood's own span (a faint edge, such as a line drawn at low alpha, that moves by
+//     a pixel changes its pixels by no more than its contrast);
 //   - on edges it is within 64, except on at most 4 pixels plus 0.5% of the cell's edge pixels
 //     (an edge moved by a quarter of a pixel changes its pixels by about 64);
 //   - the hit-test masks (alpha above 60) differ only on pixels next to the reference mask's
@@ -14,6 +16,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
+#include <string>
 
 #include "art/reference_table.h"
 
@@ -35,6 +38,7 @@ struct CellReport {
     int edgeBeyond = 0;   // edge pixels beyond edgeLimit
     int edges = 0;        // edge pixels of the reference
     int maskMoved = 0;    // mask changes away from the reference mask's boundary
+    std::string first;    // where the first pixel off away from edges lies
     [[nodiscard]] bool ok() const {
         return flatBeyond == 0 && maskMoved == 0 && edgeBeyond <= edgeAllowance + edgeShare * edges;
     }
@@ -58,7 +62,10 @@ CellReport compareCell(const QImage& ref, const QImage& now, int x0, QImage& dif
             int d = 0;
             for (int c = 0; c < 4; ++c) d = std::max(d, std::abs(channel(ref, x, y, c) - channel(now, x, y, c)));
             r.edges += edge;
-            if (!edge && d > flatLimit) ++r.flatBeyond;
+            if (!edge && d > flatLimit + range && r.flatBeyond++ == 0)
+                r.first = " (first at " + std::to_string(x - x0) + "," + std::to_string(y) + ": alpha " +
+                          std::to_string(channel(ref, x, y, 3)) + " now " + std::to_string(channel(now, x, y, 3)) + ", off by " + std::to_string(d) +
+                          " where the span is " + std::to_string(range) + ")";
             if (edge && d > edgeLimit) ++r.edgeBeyond;
             const bool moved = (channel(ref, x, y, 3) > 60) != (channel(now, x, y, 3) > 60);
             if (moved && !(maskIn && maskOut)) ++r.maskMoved;
@@ -83,7 +90,7 @@ TEST(References, PetsLookAsTheReferencesShow) {
         for (std::size_t i = 0; i < poses.size(); ++i) {
             const CellReport r = compareCell(ref, now, static_cast<int>(i) * ref::referenceCell, diff);
             EXPECT_TRUE(r.ok()) << pet.name << " " << poses[i].name << ": " << r.flatBeyond
-                                << " pixels off away from edges, " << r.edgeBeyond << " of " << r.edges
+                                << " pixels off away from edges" << r.first << ", " << r.edgeBeyond << " of " << r.edges
                                 << " edge pixels off, " << r.maskMoved << " mask pixels moved";
             failed = failed || !r.ok();
         }

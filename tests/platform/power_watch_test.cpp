@@ -8,6 +8,7 @@
 #include <QElapsedTimer>
 
 #include <cstdlib>
+#include <optional>
 
 #include "platform/power_sources.h"
 #include "x_session.h"
@@ -27,7 +28,9 @@ TEST(LimitedPowerWatch, HearsUPowerAndNeedsIt) {
     int argc = 1;
     char name[] = "power_watch_test";
     char* argv[] = {name, nullptr};
-    QCoreApplication app(argc, argv);
+    // One application object per process: another test of this binary may have made one.
+    std::optional<QCoreApplication> app;
+    if (!QCoreApplication::instance()) app.emplace(argc, argv);
     int changes = 0;
     EXPECT_EQ(LimitedPowerWatch::create([&] { ++changes; }), nullptr) << "no UPower on the bus";
 

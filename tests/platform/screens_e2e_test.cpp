@@ -14,6 +14,17 @@ namespace {
 
 nlohmann::json rect(double x, double y, double w, double h) { return nlohmann::json::array({x, y, w, h}); }
 
+// A panel along the top of the screen that reserves `height` pixels.
+void topDock(XSession& x, int width, int height) {
+    const xcb_window_t dock = x.createWindow({0, 0, width, height}, false, 0, false);
+    x.setAtoms(dock, "_NET_WM_WINDOW_TYPE", {"_NET_WM_WINDOW_TYPE_DOCK"});
+    const std::uint32_t strut[12] = {0, 0, static_cast<std::uint32_t>(height), 0, 0, 0, 0, 0, 0,
+                                     static_cast<std::uint32_t>(width - 1), 0, 0};
+    xcb_change_property(x.connection(), XCB_PROP_MODE_REPLACE, dock, x.atom("_NET_WM_STRUT_PARTIAL"), XCB_ATOM_CARDINAL, 32,
+                        12, strut);
+    x.map(dock);
+}
+
 }  // namespace
 
 TEST(ScreensE2E, TheVisibleFrameLeavesOutADock) {
@@ -28,12 +39,7 @@ TEST(ScreensE2E, TheVisibleFrameLeavesOutADock) {
     EXPECT_EQ((*screens)["screens"][0]["visible"], rect(0, 0, 1280, 800));
 
     // A 30-pixel panel along the top reserves its strip.
-    const xcb_window_t dock = x.createWindow({0, 0, 1280, 30}, false, 0, false);
-    x.setAtoms(dock, "_NET_WM_WINDOW_TYPE", {"_NET_WM_WINDOW_TYPE_DOCK"});
-    const std::uint32_t strut[12] = {0, 0, 30, 0, 0, 0, 0, 0, 0, 1279, 0, 0};
-    xcb_change_property(x.connection(), XCB_PROP_MODE_REPLACE, dock, x.atom("_NET_WM_STRUT_PARTIAL"), XCB_ATOM_CARDINAL, 32,
-                        12, strut);
-    x.map(dock);
+    topDock(x, 1280, 30);
     ASSERT_TRUE(probe.nextEvent(5s, {"screensChanged"})) << "no change reported";
     EXPECT_TRUE(XSession::eventually([&] {
         auto s = probe.ask("screens");
@@ -76,4 +82,57 @@ TEST(ScreensE2E, APrimaryMonitorRightOfAnother) {
     auto pointer = probe.ask("pointer");
     ASSERT_TRUE(pointer);
     EXPECT_EQ((*pointer)["pointer"], nlohmann::json::array({100 - 640, 800 - 200}));
+}
+
+TEST(ScreensE2E, AtXftDpi192EveryPlaceIsInPointsOfTwoPixels) {
+    XSession x;
+    x.setScreenSize(2560, 1600);
+    ASSERT_TRUE(x.start());
+    x.setResources("Xft.dpi:\t192\n");
+    // A 60-pixel panel along the top, and a window 600 × 400 pixels at (400, 600).
+    topDock(x, 2560, 60);
+    const xcb_window_t window = x.createWindow({400, 600, 600, 400}, false);
+    ASSERT_TRUE(x.waitForManaged(window, 15s));  // a large screen keeps a busy server longer
+    const auto frame = x.frameOf(window);
+    ASSERT_TRUE(frame);
+
+    Probe probe;
+    ASSERT_TRUE(probe.start(x, {"--monitor"}));
+    EXPECT_TRUE(XSession::eventually([&] {
+        auto s = probe.ask("screens");
+        return s && (*s)["screens"][0]["frame"] == rect(0, 0, 1280, 800) &&
+               (*s)["screens"][0]["visible"] == rect(0, 0, 1280, 770);
+    }, 10s)) << probe.ask("screens")->dump();
+
+    std::vector<LedgeLine> ledges;
+    ASSERT_TRUE(XSession::eventually([&] {
+        ledges = probe.ledges();
+        return ledges.size() == 1;
+    }, 10s));
+    EXPECT_EQ(ledges[0].x, frame->x / 2.0);
+    EXPECT_EQ(ledges[0].y, 800 - (frame->y + frame->height) / 2.0);
+    EXPECT_EQ(ledges[0].width, frame->width / 2.0);
+    EXPECT_EQ(ledges[0].height, frame->height / 2.0);
+
+    ASSERT_EQ(x.run({"xdotool", "mousemove", "701", "801"}), 0);
+    auto pointer = probe.ask("pointer");
+    ASSERT_TRUE(pointer);
+    EXPECT_EQ((*pointer)["pointer"], nlohmann::json::array({350.5, 399.5}));
+    ASSERT_EQ(x.run({"xdotool", "click", "1"}), 0);
+    const auto click = probe.nextEvent();
+    ASSERT_TRUE(click && click->contains("click")) << (click ? click->dump() : "nothing");
+    EXPECT_EQ((*click)["click"]["x"], 350.5);
+    EXPECT_EQ((*click)["click"]["y"], 399.5);
+}
+
+TEST(ScreensE2E, WithoutResourcesTheXSettingsResolutionGivesTheScale) {
+    XSession x;
+    x.setScreenSize(2560, 1600);
+    ASSERT_TRUE(x.start());
+    x.ownXSettings({{"Gtk/CursorThemeSize", 48}, {"Xft/DPI", 192 * 1024}});
+    Probe probe;
+    ASSERT_TRUE(probe.start(x, {}));
+    auto screens = probe.ask("screens");
+    ASSERT_TRUE(screens);
+    EXPECT_EQ((*screens)["screens"][0]["frame"], rect(0, 0, 1280, 800));
 }

@@ -458,6 +458,30 @@ void XSession::setResources(const std::string& text) {
     free(xcb_get_input_focus_reply(c_, xcb_get_input_focus(c_), nullptr));
 }
 
+void XSession::ownXSettings(const std::vector<std::pair<std::string, std::int32_t>>& integers) {
+    // Least significant byte first: the order byte, padding, the serial and the count,
+    // then each setting's type, name, last-change serial and value.
+    std::vector<std::uint8_t> blob = {0, 0, 0, 0};
+    const auto u32 = [&](std::uint32_t v) {
+        for (int i = 0; i < 4; ++i) blob.push_back(static_cast<std::uint8_t>(v >> (8 * i)));
+    };
+    u32(1);
+    u32(static_cast<std::uint32_t>(integers.size()));
+    for (const auto& [name, value] : integers) {
+        blob.insert(blob.end(), {0, 0, static_cast<std::uint8_t>(name.size()), static_cast<std::uint8_t>(name.size() >> 8)});
+        blob.insert(blob.end(), name.begin(), name.end());
+        blob.insert(blob.end(), (4 - name.size() % 4) % 4, 0);
+        u32(0);
+        u32(static_cast<std::uint32_t>(value));
+    }
+    const xcb_window_t owner = createWindow({0, 0, 1, 1}, true, 0, false);
+    const xcb_atom_t settings = atom("_XSETTINGS_SETTINGS");
+    xcb_change_property(c_, XCB_PROP_MODE_REPLACE, owner, settings, settings, 8, static_cast<std::uint32_t>(blob.size()),
+                        blob.data());
+    xcb_set_selection_owner(c_, owner, atom("_XSETTINGS_S0"), XCB_CURRENT_TIME);
+    sync();
+}
+
 std::optional<std::uint32_t> XSession::cardinal(xcb_window_t w, const std::string& property) {
     auto* reply =
         xcb_get_property_reply(c_, xcb_get_property(c_, 0, w, atom(property), XCB_ATOM_CARDINAL, 0, 1), nullptr);

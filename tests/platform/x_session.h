@@ -109,6 +109,8 @@ public:
     void setCardinal(xcb_window_t w, const std::string& property, std::uint32_t value);
     // The root's resource database, as xrdb writes it ("Xft.dpi:\t192\n").
     void setResources(const std::string& text);
+    // Becomes the XSETTINGS owner of screen 0 with these integer settings.
+    void ownXSettings(const std::vector<std::pair<std::string, std::int32_t>>& integers);
     // A single CARDINAL property of a window, when it has exactly one.
     std::optional<std::uint32_t> cardinal(xcb_window_t w, const std::string& property);
     // The viewable top-level windows whose _NET_WM_PID is pid, bottom to top.

@@ -14,7 +14,7 @@ namespace {
 
 namespace fs = std::filesystem;
 using test::StartedDesktop;
-using Control = Desktop::Control;
+using Control = SettingsControl;
 
 class DesktopCommands : public ::testing::Test {
 protected:
@@ -132,22 +132,22 @@ TEST_F(DesktopCommands, TheActivityLevelIsStoredAndKeepsTheUsersToyPlay) {
     const bool playing = desk().toy.has_value();
     desk().changeSetting(Control::activity, 0);
     EXPECT_EQ(desk().toy.has_value(), playing);
-    desk().changeSetting(Control::other, std::nullopt);
+    desk().changeSetting(Control::size, std::nullopt);  // any other control ends it
     EXPECT_FALSE(desk().toy.has_value());
     EXPECT_FALSE(desk().pendingProp.has_value());
 }
 
 TEST_F(DesktopCommands, ChoosingABuiltInPetStoresItsKind) {
     desk().selected(2);
-    desk().changeSetting(Control::chooser, std::nullopt, Desktop::ChooserItem{std::nullopt, 1});
+    desk().changeSetting(Control::chooser, std::nullopt, ChooserPick{std::nullopt, 1});
     EXPECT_EQ(desk().builtIn, PetKind::whiteDog);
     EXPECT_EQ(desk().kind(), PetKind::whiteDog);
     EXPECT_NE(stored().find("\"kind\": 1"), std::string::npos);
     EXPECT_FALSE(d->host.itemVisible.at(6));  // no library pet to remove
     EXPECT_EQ(desk().book().food, PetSkin::Playbook(PetSkin::Species::dog).food);
     // An unknown id or tag changes nothing.
-    desk().changeSetting(Control::chooser, std::nullopt, Desktop::ChooserItem{std::string("0000"), -1});
-    desk().changeSetting(Control::chooser, std::nullopt, Desktop::ChooserItem{std::nullopt, 9});
+    desk().changeSetting(Control::chooser, std::nullopt, ChooserPick{std::string("0000"), -1});
+    desk().changeSetting(Control::chooser, std::nullopt, ChooserPick{std::nullopt, 9});
     EXPECT_EQ(desk().builtIn, PetKind::whiteDog);
 }
 

@@ -42,14 +42,14 @@ TEST_F(DesktopImport, ThePetWaitsDuringTheDialogAndTheImportedPetIsShownAtOnce) 
     ASSERT_TRUE(desktop->startDesktop());
     desktop->nextSample = 99;
     bool pausedDuring = false;
-    dialogs.duringAlert = [&] { pausedDuring = desktop->paused && desktop->presentingImport; };
+    dialogs.duringAlert = [&] { pausedDuring = desktop->paused && import->presentingImport(); };
     dialogs.clipboard = "```json\n" + petJson("Pico", "#FFFFFF", "dog") + "\n```";
     const int images = host.pet.images;
 
     import->managePet(ManageCommand::importClipboard);
     EXPECT_TRUE(pausedDuring);
     EXPECT_FALSE(desktop->paused);
-    EXPECT_FALSE(desktop->presentingImport);
+    EXPECT_FALSE(import->presentingImport());
     EXPECT_EQ(desktop->nextSample, 0);
     ASSERT_NE(desktop->skin(), nullptr);
     EXPECT_EQ(desktop->skin()->name, "Pico");

@@ -68,7 +68,7 @@ protected:
 TEST_P(DesktopScaleE2E, ThePetKeepsItsSizeAndFootingInPoints) {
     const int k = k_;
     const xcb_window_t window = x_.createWindow({300 * k, 450 * k, 700 * k, 200 * k}, false);
-    ASSERT_TRUE(x_.waitForManaged(window).has_value());
+    ASSERT_TRUE(x_.waitForManaged(window, 15s).has_value());
     const auto frame = x_.frameOf(window);
     ASSERT_TRUE(frame.has_value());
 

@@ -145,7 +145,7 @@ TEST_F(ImportTest, AnAcceptedFileIsStoredShownAndAnnounced) {
     EXPECT_EQ(library->selected()->skin, pet("Tom"));
     EXPECT_EQ(desk.calls, (std::vector<std::string>{"begin", "changed", "hint 已切换到 Tom", "end"}));
     EXPECT_TRUE(dialogs.problems.empty());
-    EXPECT_FALSE(import->presenting());
+    EXPECT_FALSE(import->presentingImport());
 
     // The same pet again: only selected, announced the same way.
     library->select(nullptr);
@@ -273,7 +273,7 @@ TEST_F(ImportTest, OpenedPetFilesArePresentedOneAfterAnother) {
     int nested = 0;
     dialogs.duringAlert = [&] {
         import->managePet(ManageCommand::importClipboard);
-        nested += import->presenting() ? 1 : 0;
+        nested += import->presentingImport() ? 1 : 0;
     };
     import->presentNextFile();
     import->presentNextFile();
