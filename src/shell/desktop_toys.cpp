@@ -13,10 +13,8 @@ PetSkin::Playbook Desktop::book() const {
     return PetSkin::Playbook(builtIn == PetKind::whiteDog ? PetSkin::Species::dog : PetSkin::Species::cat);
 }
 
-PetShow::Model Desktop::model() const {
-    const PetLibrary::Entry* selected = library_->selected();
-    return PetShow::modelFor(kind(), selected ? std::optional<PetSkin>(selected->skin) : std::nullopt);
-}
+// Every frame asks: the selected pet's look is not copied for it.
+PetShow::Model Desktop::model() const { return PetShow::modelFor(kind(), skin()); }
 
 void Desktop::selectProp(Prop prop) {
     closePalette();
