@@ -129,10 +129,9 @@ void BM_ToyPanelFrame(benchmark::State& state) {
 }
 BENCHMARK(BM_ToyPanelFrame)->DenseRange(0, 2)->UseRealTime()->MeasureProcessCPUTime();
 
-// The bowl panel's bitmap through a whole meal of fish on an ordinary screen (64 x 64 at one
-// pixel a point): drawn anew every frame (0), and kept while the serving looks the same (1).
-// "drawn" is the share of frames drawn.
-void BM_BowlFrame(benchmark::State& state) {
+// The served fish drawn frame by frame through a whole meal on an ordinary screen (64 x 64 at
+// one pixel a point): the pet going to the food, then each bite.
+void BM_ServedMeal(benchmark::State& state) {
     static const std::vector<Pet> meal = [] {
         std::vector<Pet> pets;
         Pet pet = testing::stagePet(400);
@@ -143,28 +142,16 @@ void BM_BowlFrame(benchmark::State& state) {
         }
         return pets;
     }();
-    const bool kept = state.range(0) == 1;
     Raster raster(64, 64, 1);
-    ServedFoodPicture picture;
     std::size_t i = 0;
-    double drawn = 0;
-    double frames = 0;
     for (auto _ : state) {
-        if (kept) {
-            if (i == 0) picture.forget();
-            drawn += picture.paint(raster, PetSkin::Playbook::Food::fish, nullptr, meal[i]);
-        } else {
-            raster.clear();
-            serve(Art(raster.g), PetSkin::Playbook::Food::fish, meal[i]);
-            drawn += 1;
-        }
-        frames += 1;
+        raster.clear();
+        serve(Art(raster.g), PetSkin::Playbook::Food::fish, meal[i]);
         benchmark::DoNotOptimize(raster.g.pixels());
         i = (i + 1) % meal.size();
     }
-    state.counters["drawn"] = drawn / frames;
 }
-BENCHMARK(BM_BowlFrame)->DenseRange(0, 1)->UseRealTime()->MeasureProcessCPUTime();
+BENCHMARK(BM_ServedMeal)->UseRealTime()->MeasureProcessCPUTime();
 
 }  // namespace
 

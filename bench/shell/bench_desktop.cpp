@@ -26,14 +26,27 @@ void BM_DesktopFrame(benchmark::State& state) {
 }
 BENCHMARK(BM_DesktopFrame)->Arg(1)->Arg(2)->Unit(benchmark::kMicrosecond);
 
-// The render alone: the pet drawn into its bitmap and handed to the panel.
+// The render alone: the pet drawn into its bitmap and handed to the panel, a new picture
+// each time (the pet's clock moves on).
 void BM_DesktopRender(benchmark::State& state) {
+    StartedDesktop d;
+    d.host.pixels = static_cast<double>(state.range(0));
+    d.host.advance(1);
+    for (auto _ : state) {
+        d.desktop.pet->pose.t += 1.0 / 60;
+        d.desktop.render();
+    }
+}
+BENCHMARK(BM_DesktopRender)->Arg(1)->Arg(2)->Unit(benchmark::kMicrosecond);
+
+// A render that would paint the same picture again.
+void BM_DesktopRenderUnchanged(benchmark::State& state) {
     StartedDesktop d;
     d.host.pixels = static_cast<double>(state.range(0));
     d.host.advance(1);
     for (auto _ : state) d.desktop.render();
 }
-BENCHMARK(BM_DesktopRender)->Arg(1)->Arg(2)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_DesktopRenderUnchanged)->Arg(1)->Arg(2)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 }  // namespace quillbox

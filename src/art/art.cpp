@@ -25,6 +25,14 @@ Art::Art(Canvas& canvas, PetKind k, const PetSkin* s) : g(canvas), kind(s ? s->k
 
 void Art::fill(const Path& path, int colour, double width) const {
     g.setFillColor(color(colour));
+    // Opaque and closed, the fill and its round-joined stroke paint what the fill of the path
+    // grown by half the width paints, which the rasteriser covers in one pass instead of
+    // offsetting every curve of the stroke.
+    if (width > 0 && g.alpha() >= 1 && g.blendMode() == BlendMode::normal && g.lineJoin() == LineJoin::round &&
+        path.isClosed()) {
+        g.fillPath(path.dilated(width / 2, pixels(flatness)));
+        return;
+    }
     g.setStrokeColor(color(colour));
     g.setLineWidth(width);
     if (width > 0) {

@@ -107,10 +107,12 @@ public:
     void shadow(const Pose& pose) const;
     // The two sleep symbols, in the centre-line frame; nothing unless nap > 0.1.
     void drawSleepSymbols(const Pose& pose) const;
-    // The union of the torso and the limbs.
-    [[nodiscard]] static Path unite(const Path& torso, const std::vector<Path>& limbs);
-    // Resampled at 1 point and smoothed below the shoulders: the soft body outline.
-    [[nodiscard]] Path softOutline(const Path& united, double strength) const;
+    // The union of the torso and the limbs, flattened within tolerance (in points; by default
+    // as finely as a bitmap of two pixels a point shows).
+    [[nodiscard]] static Path unite(const Path& torso, const std::vector<Path>& limbs, double tolerance = 0.07);
+    // Resampled at 1 point and smoothed below the shoulders: the soft body outline. With a
+    // tolerance, points within it of the chord that replaces them are dropped.
+    [[nodiscard]] Path softOutline(const Path& united, double strength, double tolerance = 0) const;
 
     // ---- Body profile (profile.cpp)
 

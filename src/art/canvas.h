@@ -55,11 +55,13 @@ public:
     void setAlpha(double alpha);
     [[nodiscard]] double alpha() const;
     void setBlendMode(BlendMode mode);
+    [[nodiscard]] BlendMode blendMode() const { return m_state.blend; }
     void setFillColor(Color c);
     void setStrokeColor(Color c);
     void setLineWidth(double width);
     void setLineCap(LineCap cap);
     void setLineJoin(LineJoin join);
+    [[nodiscard]] LineJoin lineJoin() const { return m_state.join; }
 
     void fillPath(const Path& path);
     void strokePath(const Path& path);  // nothing at a line width <= 0

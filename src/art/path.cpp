@@ -14,6 +14,7 @@
 namespace quillbox {
 
 using qt::fromQ;
+using qt::addClosedPolygon;
 using qt::toQ;
 using qt::winding;
 
@@ -115,6 +116,27 @@ void Path::moveTo(Point p) {
     wind();
 }
 
+bool Path::isClosed() const {
+    const int n = m_path.elementCount();
+    if (n == 0) return false;
+    QPointF start, last;
+    for (int i = 0; i < n; ++i) {
+        const QPainterPath::Element e = m_path.elementAt(i);
+        if (e.type == QPainterPath::MoveToElement) {
+            if (i > 0 && last != start) return false;
+            start = last = QPointF(e);
+        } else {
+            last = QPointF(e);
+        }
+    }
+    return last == start;
+}
+
+void Path::addPolygon(const std::vector<Point>& points) {
+    addClosedPolygon(m_path, points.data(), points.size());
+    if (m_path.elementCount() > 0) wind();
+}
+
 // On an empty path Qt would start a segment at (0, 0); here it starts the path instead.
 void Path::lineTo(Point p) {
     if (m_path.elementCount() == 0) {
@@ -206,12 +228,13 @@ QPainterPath fromClipper(const ClipperLib::Paths& polygons) {
     int count = 0;
     for (const ClipperLib::Path& polygon : polygons) count += static_cast<int>(polygon.size()) + 1;
     out.reserve(count);
+    std::vector<Point> points;
     for (const ClipperLib::Path& polygon : polygons) {
         if (polygon.size() < 3) continue;
-        out.moveTo(static_cast<double>(polygon[0].X) / clipperUnit, static_cast<double>(polygon[0].Y) / clipperUnit);
-        for (std::size_t i = 1; i < polygon.size(); ++i)
-            out.lineTo(static_cast<double>(polygon[i].X) / clipperUnit, static_cast<double>(polygon[i].Y) / clipperUnit);
-        out.closeSubpath();
+        points.resize(polygon.size());
+        for (std::size_t i = 0; i < polygon.size(); ++i)
+            points[i] = {static_cast<double>(polygon[i].X) / clipperUnit, static_cast<double>(polygon[i].Y) / clipperUnit};
+        addClosedPolygon(out, points.data(), points.size());
     }
     return out;
 }
@@ -256,9 +279,7 @@ Path Path::cutTo(const Rect& r, double tolerance) const {
         cut([&](Point p) { return p.y >= s.minY(); }, [&](Point p, Point q) { return atY(p, q, s.minY()); });
         cut([&](Point p) { return p.y <= s.maxY(); }, [&](Point p, Point q) { return atY(p, q, s.maxY()); });
         if (a.size() < 3) continue;
-        out.moveTo(toQ(a[0]));
-        for (std::size_t k = 1; k < a.size(); ++k) out.lineTo(toQ(a[k]));
-        out.closeSubpath();
+        addClosedPolygon(out, a.data(), a.size());
     }
     return fromQt(std::move(out));
 }
@@ -289,10 +310,7 @@ void addArc(std::vector<Point>& out, Point c, double r, double a0, double delta,
 }
 
 void addLoop(QPainterPath& path, const std::vector<Point>& loop) {
-    if (loop.empty()) return;
-    path.moveTo(toQ(loop[0]));
-    for (std::size_t i = 1; i < loop.size(); ++i) path.lineTo(toQ(loop[i]));
-    path.closeSubpath();
+    addClosedPolygon(path, loop.data(), loop.size());
 }
 
 std::vector<Point> disc(Point c, double r, double sign, double tolerance) {
@@ -305,21 +323,21 @@ std::vector<Point> disc(Point c, double r, double sign, double tolerance) {
 }  // namespace
 
 // Each contour is offset outward by r (round at convex corners, mitred at concave ones) and
-// added to the path in the contour's own direction: inside the original the winding doubles,
-// the band gets the contour's winding, and a hole shrinks by r (or vanishes when its offset
-// turns inside out). A concave corner too sharp for its short sides to carry the mitre passes
-// through the corner point and adds a disc there instead.
+// added in the contour's own direction: an outline's offset encloses the outline, and a hole
+// shrinks by r (or vanishes when its offset turns inside out and winds like an outline). The
+// original contours are left out: inside the outlines they would only add winding, inside the
+// holes outline and hole cancel, so they paint no pixel the offsets do not and would cost the
+// rasteriser another pass over every curve. A concave corner too sharp for its short sides
+// to carry the mitre passes through the corner point and adds a disc there instead.
 Path Path::dilated(double r, double tolerance) const {
     if (!(r > 0) || m_path.isEmpty()) return *this;
-    QPainterPath out = m_path;
+    QPainterPath out;
+    out.setFillRule(Qt::WindingFill);
     const std::vector<Contour> contours = flattened(tolerance);
     QPainterPath polygons;  // the flattened region, to tell each contour's filled side
     polygons.setFillRule(Qt::WindingFill);
     for (const Contour& c : contours) {
-        if (c.points.empty()) continue;
-        polygons.moveTo(toQ(c.points[0]));
-        for (std::size_t i = 1; i < c.points.size(); ++i) polygons.lineTo(toQ(c.points[i]));
-        polygons.closeSubpath();
+        addClosedPolygon(polygons, c.points.data(), c.points.size());
     }
     for (const Contour& c : contours) {
         std::vector<Point> p;

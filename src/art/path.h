@@ -31,12 +31,16 @@ public:
     void quadTo(Point control, Point end);
     void cubicTo(Point c1, Point c2, Point end);
     void close();
+    // A closed polygon through the points, as a move, lines and a close would add it.
+    void addPolygon(const std::vector<Point>& points);
     void addPath(const Path& other);
 
     [[nodiscard]] bool isEmpty() const { return m_path.isEmpty(); }
     // The tight box of the curves themselves (not of their control points); null when empty.
     [[nodiscard]] Rect bounds() const;
-    [[nodiscard]] bool contains(Point p) const;  // nonzero; points on the edge either way
+    [[nodiscard]] bool contains(Point p) const;
+    // Whether every contour ends where it starts, so that a stroke of it has no caps.
+    [[nodiscard]] bool isClosed() const;  // nonzero; points on the edge either way
     // The signed area enclosed by the flattened contours: positive where they run clockwise on
     // screen (y down), negative counter-clockwise.
     [[nodiscard]] double area() const;

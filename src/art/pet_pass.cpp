@@ -115,24 +115,9 @@ void decimateClosed(std::vector<Point>& pts, double tolerance) {
     pts.resize(out);
 }
 
-// The closed polygons of a path of straight lines, each decimated.
-Path decimated(const Path& polygons, double tolerance) {
-    Path out;
-    for (Contour& c : polygons.flattened(1)) {
-        std::vector<Point>& pts = c.points;
-        if (pts.size() > 1 && pts.front() == pts.back()) pts.pop_back();
-        if (pts.empty()) continue;
-        decimateClosed(pts, tolerance);
-        out.moveTo(pts[0]);
-        for (std::size_t i = 1; i < pts.size(); ++i) out.lineTo(pts[i]);
-        out.close();
-    }
-    return out;
-}
-
 }  // namespace
 
-Path Art::softOutline(const Path& united, double strength) const {
+Path Art::softOutline(const Path& united, double strength, double tolerance) const {
     const bool monkey = skin && skin->species == PetSkin::Species::monkey;
     Path out;
     auto finish = [&](std::vector<Point>& s) {
@@ -176,9 +161,16 @@ Path Art::softOutline(const Path& united, double strength) const {
                 for (Point& p : smooth) p = centre + (p - centre) * c;
             }
         }
-        out.moveTo(smooth[0]);
-        for (std::size_t i = 1; i < smooth.size(); ++i) out.lineTo(smooth[i]);
-        out.close();
+        if (tolerance > 0) {
+            // Repeated points and a closing point are dropped before the chords are chosen.
+            std::size_t m = 1;
+            for (std::size_t i = 1; i < smooth.size(); ++i)
+                if (!(smooth[i] == smooth[m - 1])) smooth[m++] = smooth[i];
+            smooth.resize(m);
+            if (smooth.size() > 1 && smooth.front() == smooth.back()) smooth.pop_back();
+            decimateClosed(smooth, tolerance);
+        }
+        out.addPolygon(smooth);
         s.clear();
     };
 
@@ -190,14 +182,13 @@ Path Art::softOutline(const Path& united, double strength) const {
     return out;
 }
 
-// One union of torso and limbs together, each wound one way, flattened as finely as the soft
-// outline is.
-Path Art::unite(const Path& torso, const std::vector<Path>& limbs) {
+// One union of torso and limbs together, each wound one way.
+Path Art::unite(const Path& torso, const std::vector<Path>& limbs, double tolerance) {
     std::vector<Path> all;
     all.reserve(limbs.size() + 1);
     all.push_back(torso);
     all.insert(all.end(), limbs.begin(), limbs.end());
-    return Path::unionOf(all, softThreshold);
+    return Path::unionOf(all, tolerance);
 }
 
 std::vector<Leg> Art::adjustedPaws(const Rig& rig) { return quillbox::adjustedPaws(rig); }
@@ -267,13 +258,16 @@ void Art::drawPet(const Pose& pose, bool sleepSymbols) const {
         std::vector<Path> layers;
         const double w = softness(p);
         if (w > 0.01) {
-            const Path u = unite(torso, limbs);
+            // The union's chords stray up to 0.15 pixel from the curves, less than resampling
+            // at one point and smoothing move the outline anyway; finer chords only multiply
+            // the vertices the union has to sort.
+            const Path u = unite(torso, limbs, pixels(0.15));
             const Rect tb = torso.bounds(), ub = u.bounds();
             // A failed union would lose the pet; the plain layers only show a seam.
             if (!u.isEmpty() && ub.insetBy(-0.5, -0.5).contains(tb)) {
                 // Sampled every point, the outline carries several times the vertices the
                 // bitmap can show; those within a twentieth of a pixel of a chord go.
-                layers.push_back(decimated(softOutline(u, ease(w)), pixels(flatness)));
+                layers.push_back(softOutline(u, ease(w), pixels(flatness)));
             }
         }
         if (layers.empty()) {

@@ -8,7 +8,9 @@
 
 namespace quillbox::PetShow {
 
-Model modelFor(PetKind kind, const std::optional<PetSkin>& skin) {
+Model modelFor(PetKind kind, const std::optional<PetSkin>& skin) { return modelFor(kind, skin ? &*skin : nullptr); }
+
+Model modelFor(PetKind kind, const PetSkin* skin) {
     if (skin && skin->species == PetSkin::Species::monkey) return Model::monkey;
     return kind == PetKind::whiteDog ? Model::dog : Model::cat;
 }

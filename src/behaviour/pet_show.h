@@ -24,6 +24,8 @@ inline constexpr std::array<Model, 3> allModels{Model::cat, Model::monkey, Model
 // A described monkey is a monkey whatever the kind; otherwise the kind decides, so a
 // described cat or dog takes the model of the kind passed with it.
 Model modelFor(PetKind kind, const std::optional<PetSkin>& skin);
+// The same for a skin that may be null, without copying it.
+Model modelFor(PetKind kind, const PetSkin* skin);
 
 // The clips, by their raw value.
 enum Clip : int { catchClip = 0, strokedClip = 1, greetingClip = 2, napClip = 3 };

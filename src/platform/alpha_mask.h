@@ -25,4 +25,13 @@ std::vector<PixelRect> opaqueRects(const std::uint32_t* argb, int width, int hei
                                    int threshold = kOpaqueAlpha);
 std::vector<PixelRect> opaqueRects(const QImage& image, int threshold = kOpaqueAlpha);
 
+// The smallest box holding every pixel whose alpha is not 0; empty (all zero) when none is.
+PixelRect paintedBox(const std::uint32_t* argb, int width, int height, int stride);
+
+// The same rectangles as opaqueRects, written into `out`, with `scratch` for the rows' runs:
+// once both have grown to the picture's needs, no memory is allocated. Only `box` is
+// scanned: it must hold every pixel above the threshold.
+void opaqueRectsInto(const std::uint32_t* argb, int stride, const PixelRect& box, int threshold,
+                     std::vector<PixelRect>& out, std::vector<std::pair<int, int>>& scratch);
+
 }  // namespace quillbox::platform

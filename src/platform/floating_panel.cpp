@@ -2,7 +2,9 @@
 
 #include <QPainter>
 
+#include <algorithm>
 #include <cmath>
+#include <cstring>
 
 #include "platform/window_shape.h"
 
@@ -33,11 +35,54 @@ void FloatingPanel::setFrame(const Rect& frame, const ScreenMapping& mapping) {
     if (geometry() != wanted) setGeometry(wanted);
 }
 
-void FloatingPanel::setImage(QImage image) {
-    image_ = std::move(image);
+namespace {
+
+bool argb(const QImage& image) {
+    return image.format() == QImage::Format_ARGB32_Premultiplied || image.format() == QImage::Format_ARGB32;
+}
+
+PixelRect boxOf(const QImage& image) {
+    return paintedBox(reinterpret_cast<const std::uint32_t*>(image.constBits()), image.width(), image.height(),
+                      static_cast<int>(image.bytesPerLine() / 4));
+}
+
+QRect qRect(const PixelRect& r) { return {r.x, r.y, r.width, r.height}; }
+
+}  // namespace
+
+void FloatingPanel::setImage(const QImage& image) {
+    // The panel keeps a copy of its own: the caller goes on painting into its picture. A
+    // picture of the same size and kind is copied into it where it was painted before or
+    // is painted now, everything else being transparent in both.
+    const bool reuse = !image_.isNull() && image.size() == image_.size() && image.format() == image_.format() &&
+                       argb(image) && image_.isDetached();
+    const QRect before = qRect(imageBox_);
+    const QRect panelBefore = painted_;
+    if (reuse) {
+        imageBox_ = boxOf(image);
+        const QRect copy = before.united(qRect(imageBox_));
+        if (!copy.isEmpty()) {
+            const auto bytes = static_cast<std::size_t>(copy.width()) * 4;
+            for (int y = copy.top(); y <= copy.bottom(); ++y)
+                std::memcpy(image_.scanLine(y) + copy.left() * 4, image.constScanLine(y) + copy.left() * 4, bytes);
+        }
+    } else if (image.isNull()) {
+        image_ = QImage();
+        imageBox_ = {};
+    } else {
+        image_ = argb(image) ? image.copy() : image.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+        imageBox_ = boxOf(image_);
+    }
     opaqueValid_ = false;
+    scan();
     updateShapes();
-    update();
+    // Only the part that was painted before or is painted now goes to the server again.
+    if (reuse) {
+        const QRect dirty = panelBefore.united(painted_);
+        if (!dirty.isEmpty()) update(dirty);
+    } else {
+        update();
+    }
 }
 
 void FloatingPanel::setInput(Input input) {
@@ -64,6 +109,7 @@ void FloatingPanel::resizeEvent(QResizeEvent* event) {
     QWidget::resizeEvent(event);
     opaqueValid_ = false;
     updateShapes();
+    update();
 }
 
 void FloatingPanel::paintEvent(QPaintEvent*) {
@@ -77,32 +123,69 @@ void FloatingPanel::paintEvent(QPaintEvent*) {
     painter.drawImage(rect(), image_);
 }
 
+// The opaque rectangles and the painted box, in the panel's pixels, of the image as shown.
+void FloatingPanel::scan() {
+    if (opaqueValid_) return;
+    opaqueValid_ = true;
+    opaque_.clear();
+    painted_ = QRect();
+    const QSize size = this->size();
+    const PixelRect box = imageBox_;
+    if (image_.isNull() || size.isEmpty() || box.width <= 0) return;
+    const auto* bits = reinterpret_cast<const std::uint32_t*>(image_.constBits());
+    const int stride = static_cast<int>(image_.bytesPerLine() / 4);
+    if (image_.size() == size) {
+        painted_ = QRect(box.x, box.y, box.width, box.height);
+        opaqueRectsInto(bits, stride, box, kOpaqueAlpha, opaque_, runs_);
+        return;
+    }
+    // A picture of another size is scaled to the panel: the mask samples it at the centre
+    // of each panel pixel, and the painted box is widened by the smoothing's reach.
+    const double sx = double(image_.width()) / size.width(), sy = double(image_.height()) / size.height();
+    const int left = std::max(0, static_cast<int>(std::floor(box.x / sx)) - 1);
+    const int top = std::max(0, static_cast<int>(std::floor(box.y / sy)) - 1);
+    const int right = std::min(size.width(), static_cast<int>(std::ceil((box.x + box.width) / sx)) + 1);
+    const int bottom = std::min(size.height(), static_cast<int>(std::ceil((box.y + box.height) / sy)) + 1);
+    painted_ = QRect(left, top, right - left, bottom - top);
+    sampled_.assign(static_cast<std::size_t>(size.width()) * size.height(), 0);
+    for (int y = top; y < bottom; ++y) {
+        const int iy = std::min(image_.height() - 1, static_cast<int>((y + 0.5) * sy));
+        const std::uint32_t* row = bits + static_cast<std::ptrdiff_t>(iy) * stride;
+        std::uint32_t* out = sampled_.data() + static_cast<std::ptrdiff_t>(y) * size.width();
+        for (int x = left; x < right; ++x) out[x] = row[std::min(image_.width() - 1, static_cast<int>((x + 0.5) * sx))];
+    }
+    opaqueRectsInto(sampled_.data(), size.width(), PixelRect{left, top, right - left, bottom - top}, kOpaqueAlpha,
+                    opaque_, runs_);
+}
+
 void FloatingPanel::updateShapes() {
     if (!testAttribute(Qt::WA_WState_Created)) return;
-    if (!opaqueValid_) {
-        const QSize size = this->size();
-        if (image_.isNull()) {
-            opaque_.clear();
-        } else if (image_.size() == size) {
-            opaque_ = opaqueRects(image_);
-        } else {
-            opaque_ = opaqueRects(image_.scaled(size, Qt::IgnoreAspectRatio, Qt::FastTransformation));
-        }
-        opaqueValid_ = true;
-    }
+    scan();
     const std::uint32_t window = windowNumber();
-    const std::optional<std::vector<PixelRect>> bounding =
-        compositing_ ? std::nullopt : std::optional<std::vector<PixelRect>>(opaque_);
-    if (sentBounding_ != bounding) {
-        shape::setBounding(window, bounding);
-        sentBounding_ = bounding;
+    // With a compositor the whole rectangle shows (its transparent pixels are see-through);
+    // without one the panel is cut to its opaque pixels.
+    if (compositing_) {
+        if (bounding_ != Bounding::none) {
+            shape::setBounding(window, nullptr);
+            bounding_ = Bounding::none;
+        }
+    } else if (bounding_ != Bounding::rects || sentBounding_ != opaque_) {
+        shape::setBounding(window, &opaque_);
+        sentBounding_ = opaque_;
+        bounding_ = Bounding::rects;
     }
-    std::vector<PixelRect> inputRects;
-    if (input_ == Input::full) inputRects = {PixelRect{0, 0, width(), height()}};
-    if (input_ == Input::opaque) inputRects = opaque_;
-    if (sentInput_ != inputRects) {
-        shape::setInput(window, inputRects);
-        sentInput_ = inputRects;
+    // The server takes input only inside the bounding shape as well, so without a
+    // compositor the opaque input is the whole rectangle, which need not follow each frame.
+    inputRects_.clear();
+    if (input_ == Input::full || (input_ == Input::opaque && !compositing_)) {
+        inputRects_.push_back(PixelRect{0, 0, width(), height()});
+    } else if (input_ == Input::opaque) {
+        inputRects_ = opaque_;
+    }
+    if (!inputSent_ || sentInput_ != inputRects_) {
+        shape::setInput(window, inputRects_);
+        sentInput_ = inputRects_;
+        inputSent_ = true;
     }
 }
 

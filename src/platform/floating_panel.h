@@ -31,8 +31,9 @@ public:
 
     // The frame in global points, on whole pixels (other values are rounded).
     void setFrame(const Rect& frame, const ScreenMapping& mapping);
-    // The contents, drawn over the whole panel (any size; it is scaled to the panel).
-    void setImage(QImage image);
+    // The contents, drawn over the whole panel (any size; it is scaled to the panel). The
+    // panel keeps a copy.
+    void setImage(const QImage& image);
     void setInput(Input input);
     void setCompositing(bool compositing);
 
@@ -47,17 +48,28 @@ protected:
     void resizeEvent(QResizeEvent* event) override;
 
 private:
+    void scan();
     void updateShapes();
 
     Kind kind_;
     QImage image_;
     Input input_ = Input::none;
     bool compositing_ = false;
+    // The image's opaque rectangles and the box of its painted pixels, in panel pixels,
+    // and the buffers their scan reuses.
     std::vector<PixelRect> opaque_;
+    QRect painted_;
+    PixelRect imageBox_;  // the painted box in the image's own pixels
     bool opaqueValid_ = false;
+    std::vector<std::pair<int, int>> runs_;
+    std::vector<std::uint32_t> sampled_;
+    std::vector<PixelRect> inputRects_;
     // What the server has now, so that unchanged shapes are not sent again.
-    std::optional<std::optional<std::vector<PixelRect>>> sentBounding_;
-    std::optional<std::vector<PixelRect>> sentInput_;
+    enum class Bounding { unknown, none, rects };
+    Bounding bounding_ = Bounding::unknown;
+    std::vector<PixelRect> sentBounding_;
+    bool inputSent_ = false;
+    std::vector<PixelRect> sentInput_;
 };
 
 }  // namespace quillbox::platform

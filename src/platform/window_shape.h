@@ -3,15 +3,14 @@
 #pragma once
 
 #include <cstdint>
-#include <optional>
 #include <vector>
 
 #include "platform/alpha_mask.h"
 
 namespace quillbox::platform::shape {
 
-// The visible part of the window; nothing removes the shape (the whole rectangle shows).
-void setBounding(std::uint32_t window, const std::optional<std::vector<PixelRect>>& rects);
+// The visible part of the window; null removes the shape (the whole rectangle shows).
+void setBounding(std::uint32_t window, const std::vector<PixelRect>* rects);
 // The part that takes pointer input; an empty list lets every click pass through.
 void setInput(std::uint32_t window, const std::vector<PixelRect>& rects);
 // Before the first show: keep a managed panel above others, on every desktop, out of

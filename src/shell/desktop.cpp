@@ -221,7 +221,7 @@ void Desktop::frame() {
     if (!asleep || fast || now - lastPaint >= 0.085) {
         render();
     } else if (moved) {
-        updateHit(mouse);
+        updateHit();
     }
 }
 

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "art/food_art.h"
 #include "art/raster.h"
 #include "behaviour/pet.h"
 #include "behaviour/pet_show.h"
@@ -21,7 +22,6 @@
 #include "navigation/ledge.h"
 #include "platform/desktop_services.h"
 #include "play/prop.h"
-#include "play/served_food_art.h"
 #include "play/toy_layer_art.h"
 #include "play/toy_play.h"
 #include "rig/pose.h"
@@ -85,7 +85,9 @@ public:
     // ---- Rendering
     void render();
     [[nodiscard]] bool hitsPet(Point p) const;
-    void updateHit(Point p);
+    // The pet panel's input: full while pressed, none while the pet crosses between windows
+    // or reaches out, else its opaque pixels.
+    void updateHit();
     [[nodiscard]] Point drawCenter() const;
 
     // ---- Pointer on the pet
@@ -114,8 +116,6 @@ public:
     void selectProp(Prop prop);
     void stepProps(double dt, std::optional<Point> mouse);
     void renderProps();
-    // The served food in the bowl panel, or the panel hidden when no food is out.
-    void renderBowl();
     void cancelProps();
     void pauseTyping();
     [[nodiscard]] bool gesturesActive() const;
@@ -152,7 +152,6 @@ public:
     PetView sprite;
     std::unique_ptr<Raster> raster;
     std::unique_ptr<Raster> foodArt;
-    ServedFoodPicture bowlPicture;  // what foodArt holds
     double paletteDeadline = 0;
     std::optional<ToyPlay> toy;
     std::optional<Prop> pendingProp;
@@ -193,6 +192,7 @@ public:
 
 private:
     void setInput(platform::FloatingPanel::Input input);
+    void renderBowl();
     [[nodiscard]] PaletteSurface* paletteIfAny() const { return palette_; }
     [[nodiscard]] Rect petFrame() const;
 
@@ -208,6 +208,27 @@ private:
     std::function<void(Command)> manageHandler_;
     // Deferred tasks hold this weakly: they do nothing once the desktop is gone.
     std::shared_ptr<Desktop*> alive_;
+    // What the pet panel's picture was painted from, and the next frame's, kept so that
+    // the check allocates nothing: the pose, the bitmap's pixels per point, the shift of
+    // the cell against the panel's whole points (in units), the windows cut out of it (in
+    // units), the kind and the look.
+    struct PetPaint {
+        Pose pose;
+        double scale = 0;
+        Point offset;
+        PetKind kind = PetKind::blackCat;
+        std::vector<Rect> cut;
+        std::optional<PetSkin> skin;
+    };
+    std::optional<PetPaint> painted_;
+    PetPaint nextPaint_;
+    // What the bowl's picture was drawn from (its clock left out).
+    struct ServedKey {
+        PetSkin::Playbook::Food food;
+        Serving serving;
+        std::optional<PetSkin> skin;
+    };
+    std::optional<ServedKey> servedKey_;
     // The input written last, so that it is set only on a change.
     std::optional<platform::FloatingPanel::Input> input_;
 };

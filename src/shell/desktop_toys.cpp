@@ -1,8 +1,5 @@
-// Food and toys on the desktop, the bowl and toy panels, and the palette they are picked from.
-#include <cmath>
-
+// Food and toys on the desktop, the toy panel, and the palette they are picked from.
 #include "art/art.h"
-#include "play/meal_center.h"
 #include "shell/desktop.h"
 
 namespace quillbox {
@@ -14,10 +11,8 @@ PetSkin::Playbook Desktop::book() const {
     return PetSkin::Playbook(builtIn == PetKind::whiteDog ? PetSkin::Species::dog : PetSkin::Species::cat);
 }
 
-PetShow::Model Desktop::model() const {
-    const PetLibrary::Entry* selected = library_->selected();
-    return PetShow::modelFor(kind(), selected ? std::optional<PetSkin>(selected->skin) : std::nullopt);
-}
+// Every frame asks: the selected pet's look is not copied for it.
+PetShow::Model Desktop::model() const { return PetShow::modelFor(kind(), skin()); }
 
 void Desktop::selectProp(Prop prop) {
     closePalette();
@@ -85,23 +80,6 @@ void Desktop::renderProps() {
         props.setImage(toyLayer.raster()->g.image());
     }
     if (!props.visible()) props.orderFront();
-}
-
-void Desktop::renderBowl() {
-    Surface& bowl = host_.bowlPanel();
-    const auto food = book().food;
-    const auto m = mealCenter(*pet, food);
-    if (!m) {
-        if (bowl.visible()) bowl.orderOut();
-        return;
-    }
-    const double side = 64 * pet->scale;
-    const Rect frame(std::round(m->x - side / 2), std::round(m->y - side / 2), side, side);
-    if (bowl.frame() != frame) bowl.setFrame(frame);
-    // A hidden panel shows nothing of the last serving: its first frame is drawn anew.
-    if (!bowl.visible()) bowlPicture.forget();
-    if (bowlPicture.paint(*foodArt, food, skin(), *pet)) bowl.setImage(foodArt->g.image());
-    if (!bowl.visible()) bowl.orderFront();
 }
 
 // ---- The palette -----------------------------------------------------------------------

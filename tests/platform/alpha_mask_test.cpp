@@ -49,3 +49,30 @@ TEST(AlphaMask, StrideAndEdgeCases) {
     solid.fill(Qt::red);
     EXPECT_EQ(opaqueRects(solid), (std::vector<PixelRect>{{0, 0, 16, 8}}));
 }
+
+TEST(AlphaMask, PaintedBoxHoldsFaintPixelsAndTheBoxScanMatchesTheWholeOne) {
+    // 'f' is alpha 1: painted, but below the threshold.
+    auto data = pixels({
+        "..........",
+        "...##.....",
+        "...##..+..",
+        "..######..",
+        "..........",
+    });
+    data[1 * 10 + 8] = 1u << 24;
+    data[4 * 10 + 1] = 1u << 24;
+    const PixelRect box = paintedBox(data.data(), 10, 5, 10);
+    EXPECT_EQ(box, (PixelRect{1, 1, 8, 4}));
+    std::vector<PixelRect> inBox;
+    std::vector<std::pair<int, int>> scratch;
+    opaqueRectsInto(data.data(), 10, box, kOpaqueAlpha, inBox, scratch);
+    EXPECT_EQ(inBox, opaqueRects(data.data(), 10, 5, 10));
+    // The buffers are reused: a second scan gives the same, an empty box nothing.
+    opaqueRectsInto(data.data(), 10, box, kOpaqueAlpha, inBox, scratch);
+    EXPECT_EQ(inBox, opaqueRects(data.data(), 10, 5, 10));
+    opaqueRectsInto(data.data(), 10, PixelRect{}, kOpaqueAlpha, inBox, scratch);
+    EXPECT_TRUE(inBox.empty());
+
+    const auto clear = pixels({"....", "...."});
+    EXPECT_EQ(paintedBox(clear.data(), 4, 2, 4), PixelRect{});
+}

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QPainter>
 
 using namespace quillbox;
 using namespace quillbox::platform;
@@ -33,4 +34,32 @@ TEST(FloatingPanel, PlacesItsFrameOnWholePixels) {
     EXPECT_EQ(panel.geometry(), QRect(-21, 764, 36, 36));
     panel.setFrame(Rect(-20.4, 0, 35.5, 35.5), map);
     EXPECT_EQ(panel.geometry(), QRect(-20, 765, 36, 36));
+}
+
+TEST(FloatingPanel, KeepsItsOwnCopyAndFollowsEachNewPicture) {
+    application();
+    FloatingPanel panel;
+    panel.resize(40, 40);
+    QImage picture(40, 40, QImage::Format_ARGB32_Premultiplied);
+    // Painted through a painter that stays open, as the pet's bitmap is.
+    QPainter painter(&picture);
+    painter.setCompositionMode(QPainter::CompositionMode_Source);
+    auto paint = [&](std::initializer_list<QRect> boxes) {
+        painter.fillRect(picture.rect(), Qt::transparent);
+        for (const QRect& box : boxes) painter.fillRect(box, QColor(200, 30, 30, 255));
+    };
+    struct Step {
+        std::initializer_list<QRect> boxes;
+    };
+    // Large, then smaller elsewhere (what was painted before must go), then empty, then a
+    // box in a corner.
+    for (const Step& step : {Step{{QRect(2, 2, 30, 30)}}, Step{{QRect(20, 25, 5, 5), QRect(1, 1, 2, 2)}}, Step{{}},
+                             Step{{QRect(35, 0, 5, 40)}}}) {
+        paint(step.boxes);
+        panel.setImage(picture);
+        EXPECT_EQ(panel.image(), picture);
+    }
+    // Later painting into the caller's picture does not reach the panel.
+    painter.fillRect(QRect(0, 0, 10, 10), Qt::white);
+    EXPECT_NE(panel.image(), picture);
 }

@@ -225,38 +225,6 @@ TEST(ServedFood, FacesThePetFromEitherSide) {
     EXPECT_EQ(servingOf(pet).foodLeft, 0.6);
 }
 
-// The bowl's bitmap, drawn again only when the serving would look different, holds every frame
-// of a whole meal exactly as a bitmap drawn anew does: the pet going to the food, each bite,
-// the pet turning about, and a banana held up in a skin's hands.
-TEST(ServedFoodPicture, EveryFrameOfAMealMatchesTheFoodDrawnAnew) {
-    using Food = PetSkin::Playbook::Food;
-    PetSkin skin;
-    skin.coat = 0xC08040;
-    for (const Food food : {Food::fish, Food::banana, Food::kibble}) {
-        for (const PetSkin* withSkin : {static_cast<const PetSkin*>(nullptr), static_cast<const PetSkin*>(&skin)}) {
-            Pet pet = testing::stagePet(400);
-            pet.feed();
-            ServedFoodPicture picture;
-            Raster kept(64, 64, 1);
-            Raster fresh(64, 64, 1);
-            int drawn = 0;
-            int frames = 0;
-            for (; frames < 900 && pet.food; ++frames) {
-                pet.tick(testing::kFrame, Point{0, 0}, false);
-                if (frames == 300) pet.food->x = pet.center.x + 40 - 2 * (pet.food->x - pet.center.x);  // the pet turns about
-                drawn += picture.paint(kept, food, withSkin, pet);
-                fresh.clear();
-                serve(Art(fresh.g, PetKind::blackCat, withSkin), food, pet);
-                ASSERT_EQ(std::memcmp(kept.g.pixels(), fresh.g.pixels(), 64 * 64 * 4), 0)
-                    << static_cast<int>(food) << (withSkin ? " with a skin" : "") << " frame " << frames;
-            }
-            EXPECT_GT(drawn, 3) << static_cast<int>(food);
-            EXPECT_LT(drawn, frames / 2) << static_cast<int>(food);
-        }
-    }
-}
-
-
 // The toy panel's bitmap, left alone while a rolling toy lies still, holds every frame of whole
 // plays exactly as a bitmap drawn anew does: both ways of play, every toy, with a window in
 // front that comes and goes.

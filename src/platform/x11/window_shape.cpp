@@ -18,9 +18,11 @@ xcb_connection_t* connection() {
     return x11 ? x11->connection() : nullptr;
 }
 
-std::vector<xcb_rectangle_t> toX(const std::vector<PixelRect>& rects) {
-    std::vector<xcb_rectangle_t> out;
-    out.reserve(rects.size());
+// The rectangles in the protocol's form, in a buffer kept from call to call (shapes are set
+// on the GUI thread only) so that a frame's shape allocates nothing.
+const std::vector<xcb_rectangle_t>& toX(const std::vector<PixelRect>& rects) {
+    static std::vector<xcb_rectangle_t> out;
+    out.clear();
     for (const PixelRect& r : rects)
         out.push_back({static_cast<std::int16_t>(r.x), static_cast<std::int16_t>(r.y),
                        static_cast<std::uint16_t>(r.width), static_cast<std::uint16_t>(r.height)});
@@ -36,13 +38,13 @@ xcb_atom_t atom(xcb_connection_t* c, const char* name) {
 
 }  // namespace
 
-void setBounding(std::uint32_t window, const std::optional<std::vector<PixelRect>>& rects) {
+void setBounding(std::uint32_t window, const std::vector<PixelRect>* rects) {
     xcb_connection_t* c = connection();
     if (!c || window == 0) return;
     if (!rects) {
         xcb_shape_mask(c, XCB_SHAPE_SO_SET, XCB_SHAPE_SK_BOUNDING, window, 0, 0, XCB_NONE);
     } else {
-        const auto xr = toX(*rects);
+        const auto& xr = toX(*rects);
         xcb_shape_rectangles(c, XCB_SHAPE_SO_SET, XCB_SHAPE_SK_BOUNDING, XCB_CLIP_ORDERING_YX_BANDED, window, 0, 0,
                              static_cast<std::uint32_t>(xr.size()), xr.data());
     }
@@ -52,7 +54,7 @@ void setBounding(std::uint32_t window, const std::optional<std::vector<PixelRect
 void setInput(std::uint32_t window, const std::vector<PixelRect>& rects) {
     xcb_connection_t* c = connection();
     if (!c || window == 0) return;
-    const auto xr = toX(rects);
+    const auto& xr = toX(rects);
     xcb_shape_rectangles(c, XCB_SHAPE_SO_SET, XCB_SHAPE_SK_INPUT, XCB_CLIP_ORDERING_YX_BANDED, window, 0, 0,
                          static_cast<std::uint32_t>(xr.size()), xr.data());
     xcb_flush(c);
