@@ -30,7 +30,17 @@ function(quillbox_test name)
   target_compile_definitions(${name} PRIVATE
     QUILLBOX_SOURCE_DIR="${CMAKE_SOURCE_DIR}"
     QUILLBOX_BINARY_DIR="${CMAKE_BINARY_DIR}")
-  gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 PROPERTIES LABELS "${ARG_LABELS}")
+  # An end-to-end test runs an X server, a window manager and the program besides itself, and
+  # waits on real windows: it counts as three processors, so that a parallel run leaves each
+  # one the CPU its waits were measured with.
+  set(properties PROCESSORS 1)
+  if("e2e" IN_LIST ARG_LABELS)
+    set(properties PROCESSORS 3)
+  endif()
+  if(ARG_LABELS)
+    list(APPEND properties LABELS "${ARG_LABELS}")
+  endif()
+  gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 PROPERTIES ${properties})
 endfunction()
 
 # quillbox_benchmark(name SOURCES ... LIBS ...)
