@@ -211,14 +211,14 @@ private:
     // What the pet panel's picture was painted from, and the next frame's, kept so that
     // the check allocates nothing: the pose, the bitmap's pixels per point, the shift of
     // the cell against the panel's whole points (in units), the windows cut out of it (in
-    // units), the kind and the look.
+    // units), the kind and the look (the library's selection revision).
     struct PetPaint {
         Pose pose;
         double scale = 0;
         Point offset;
         PetKind kind = PetKind::blackCat;
         std::vector<Rect> cut;
-        std::optional<PetSkin> skin;
+        std::uint64_t look = 0;
     };
     std::optional<PetPaint> painted_;
     PetPaint nextPaint_;
@@ -226,7 +226,7 @@ private:
     struct ServedKey {
         PetSkin::Playbook::Food food;
         Serving serving;
-        std::optional<PetSkin> skin;
+        std::uint64_t look = 0;
     };
     std::optional<ServedKey> servedKey_;
     // The input written last, so that it is set only on a change.

@@ -66,18 +66,17 @@ void Desktop::render() {
         next.cut.emplace_back((q.minX() - frame.minX()) / s, (frame.maxY() - q.maxY()) / s, q.width() / s,
                               q.height() / s);
     }
-    const PetSkin* const look = skin();
+    next.look = library_->selectionRevision();
     const bool unchanged = painted_ && painted_->pose == next.pose && painted_->scale == next.scale &&
                            painted_->offset == next.offset && painted_->kind == next.kind &&
-                           painted_->cut == next.cut && painted_->skin.has_value() == (look != nullptr) &&
-                           (!look || *painted_->skin == *look);
+                           painted_->cut == next.cut && painted_->look == next.look;
     if (!unchanged) {
         // The pet, shifted by what the rounding took away.
         raster->clear();
         raster->g.save();
         raster->g.translate(next.offset.x, next.offset.y);
         {
-            const Art art(raster->g, next.kind, look);
+            const Art art(raster->g, next.kind, skin());
             art.pet(visiblePose, true);
         }
         raster->g.restore();
@@ -92,11 +91,7 @@ void Desktop::render() {
         painted_->scale = next.scale;
         painted_->offset = next.offset;
         painted_->kind = next.kind;
-        if (!look) {
-            painted_->skin.reset();
-        } else if (!painted_->skin || !(*painted_->skin == *look)) {
-            painted_->skin = *look;
-        }
+        painted_->look = next.look;
     }
 
     renderBowl();
@@ -122,18 +117,17 @@ void Desktop::renderBowl() {
     if (bowl.frame() != bowlFrame) bowl.setFrame(bowlFrame);
     Serving serving = servingOf(*pet);
     serving.t = 0;
-    const PetSkin* const look = skin();
+    const std::uint64_t look = library_->selectionRevision();
     const bool unchanged = servedKey_ && servedKey_->food == food && sameServing(servedKey_->serving, serving) &&
-                           servedKey_->skin.has_value() == (look != nullptr) &&
-                           (!look || *servedKey_->skin == *look);
+                           servedKey_->look == look;
     if (!unchanged) {
         foodArt->clear();
         {
-            const Art art(foodArt->g, PetKind::blackCat, look);
+            const Art art(foodArt->g, PetKind::blackCat, skin());
             serve(art, food, *pet);
         }
         bowl.setImage(foodArt->g.image());
-        servedKey_ = ServedKey{food, serving, look ? std::optional<PetSkin>(*look) : std::nullopt};
+        servedKey_ = ServedKey{food, serving, look};
     }
     if (!bowl.visible()) bowl.orderFront();
 }

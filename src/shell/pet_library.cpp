@@ -136,7 +136,10 @@ PetLibrary::PetLibrary(fs::path directory, UserDefaults* defaults)
     if (const std::optional<std::string> remembered = defaults_->string(selectionKey)) {
         const auto it = std::find_if(entries_.begin(), entries_.end(),
                                      [&](const Entry& e) { return e.id == *remembered; });
-        if (it != entries_.end()) selected_ = *it;
+        if (it != entries_.end()) {
+            selected_ = *it;
+            ++selectionRevision_;
+        }
     }
 }
 
@@ -163,6 +166,7 @@ void PetLibrary::select(const Entry* entry) {
     std::optional<Entry> chosen;
     if (entry) chosen = *entry;
     selected_ = std::move(chosen);
+    ++selectionRevision_;
     if (!defaults_) return;
     if (selected_) {
         defaults_->set(selectionKey, selected_->id);

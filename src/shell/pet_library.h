@@ -7,6 +7,7 @@
 
 #include <nlohmann/json_fwd.hpp>
 
+#include <cstdint>
 #include <filesystem>
 #include <memory>
 #include <optional>
@@ -62,6 +63,9 @@ public:
     // Sorted by name in the order people expect (digit runs by value, case aside).
     [[nodiscard]] const std::vector<Entry>& entries() const { return entries_; }
     [[nodiscard]] const Entry* selected() const { return selected_ ? &*selected_ : nullptr; }
+    // Goes up whenever the selection is set, so that a drawing of the selected pet can tell
+    // whether its look may have changed without comparing looks.
+    [[nodiscard]] std::uint64_t selectionRevision() const { return selectionRevision_; }
 
     // The first entry whose name is canonically equivalent to `name`.
     [[nodiscard]] const Entry* named(std::string_view name) const;
@@ -85,6 +89,7 @@ private:
     std::filesystem::path directory_;
     std::vector<Entry> entries_;
     std::optional<Entry> selected_;
+    std::uint64_t selectionRevision_ = 0;
 };
 
 }  // namespace quillbox
