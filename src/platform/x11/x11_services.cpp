@@ -73,8 +73,7 @@ class X11Desktop final : public DesktopServices {
 public:
     X11Desktop(xcb_connection_t* c, int screenNumber)
         : x_(c, screenNumber), windows_(x_), monitor_(x_, windows_, [this] { return mapping(); }), pointer_(x_, monitor_) {
-        // The root's lists and hints, and the moves of the windows on it, for the window list.
-        const std::uint32_t rootMask = XCB_EVENT_MASK_PROPERTY_CHANGE | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY;
+        const std::uint32_t rootMask = XCB_EVENT_MASK_PROPERTY_CHANGE;
         xcb_change_window_attributes(c, x_.root, XCB_CW_EVENT_MASK, &rootMask);
 
         const xcb_query_extension_reply_t* fixes = xcb_get_extension_data(c, &xcb_xfixes_id);

@@ -12,6 +12,10 @@ namespace quillbox::platform::x11 {
 namespace {
 
 constexpr std::uint32_t kMaxListLength = 4096;  // a bound on lists other clients write
+// What we hear of a listed window, and of the windows it stands in: their own moves,
+// stacking, mapping and reparenting. Our own panels on the root are not heard of.
+constexpr std::uint32_t kClientEvents = XCB_EVENT_MASK_PROPERTY_CHANGE | XCB_EVENT_MASK_STRUCTURE_NOTIFY;
+constexpr std::uint32_t kFrameEvents = XCB_EVENT_MASK_STRUCTURE_NOTIFY;
 
 }  // namespace
 
@@ -42,6 +46,7 @@ std::optional<std::vector<WindowInfo>> WindowList::readList(const ScreenMapping&
     // Until it is read whole, the list is read again each time.
     stale_ = true;
     shown_.clear();
+    newlyWatched_ = false;
     auto stackingCookie =
         xcb_get_property(c, 0, x_.root, x_.atoms.netClientListStacking, XCB_ATOM_WINDOW, 0, kMaxListLength);
     readFrom_ = stackingCookie.sequence;
@@ -71,7 +76,7 @@ std::optional<std::vector<WindowInfo>> WindowList::readList(const ScreenMapping&
             if (listed.insert(w).second) members.push_back(w);
     }
     // Hear of every later change of the windows before reading where they stand.
-    for (xcb_window_t w : members) watch(w);
+    for (xcb_window_t w : members) watch(w, kClientEvents);
     const std::vector<xcb_window_t> bottomToTop = tree ? screenOrder(members, *tree) : members;
     std::vector<xcb_window_t> frontToBack(bottomToTop.rbegin(), bottomToTop.rend());
     const std::optional<std::uint32_t> currentDesktop = word32(current.view(), XCB_ATOM_CARDINAL);
@@ -82,17 +87,19 @@ std::optional<std::vector<WindowInfo>> WindowList::readList(const ScreenMapping&
     std::erase_if(pids_, [&](const auto& entry) { return !present.contains(entry.first); });
     std::erase_if(hints_, [&](const auto& entry) { return !present.contains(entry.first); });
     std::erase_if(ancestors_, [&](const auto& entry) { return !present.contains(entry.first); });
-    std::erase_if(watched_, [&](xcb_window_t w) { return !present.contains(w); });
-    // A list with every window in place stands until an event about one of them, or
-    // about the root's lists, comes; one with a window missing (vanished, or newer than
-    // the tree) is read again.
-    if (tree && bottomToTop.size() == members.size() && result.size() == frontToBack.size()) {
-        for (xcb_window_t w : frontToBack) {
-            shown_.insert(w);
-            if (auto it = ancestors_.find(w); it != ancestors_.end()) shown_.insert(it->second.begin(), it->second.end());
-        }
-        stale_ = false;
+    for (xcb_window_t w : frontToBack) {
+        shown_.insert(w);
+        if (auto it = ancestors_.find(w); it != ancestors_.end()) shown_.insert(it->second.begin(), it->second.end());
     }
+    std::erase_if(watched_, [&](const auto& entry) { return !shown_.contains(entry.first); });
+    // A list with every window in place stands until an event about one of them, or
+    // about the root's lists, comes. One with a window missing (vanished, or newer than
+    // the tree) is read again, and so is one that began to watch a window: a change
+    // between reading the tree and choosing its events would go unheard.
+    if (!tree || bottomToTop.size() != members.size() || result.size() != frontToBack.size() || newlyWatched_)
+        shown_.clear();
+    else
+        stale_ = false;
     return result;
 }
 
@@ -156,10 +163,12 @@ void WindowList::changed(std::uint32_t sequence, xcb_window_t w) {
     if (shown_.contains(w) && newer(sequence)) stale_ = true;
 }
 
-void WindowList::watch(xcb_window_t w) {
-    if (!watched_.insert(w).second) return;
-    const std::uint32_t mask = XCB_EVENT_MASK_PROPERTY_CHANGE | XCB_EVENT_MASK_STRUCTURE_NOTIFY;
-    xcb_change_window_attributes(x_.c, w, XCB_CW_EVENT_MASK, &mask);
+void WindowList::watch(xcb_window_t w, std::uint32_t mask) {
+    std::uint32_t& chosen = watched_[w];
+    if ((chosen & mask) == mask) return;
+    chosen |= mask;
+    xcb_change_window_attributes(x_.c, w, XCB_CW_EVENT_MASK, &chosen);
+    newlyWatched_ = true;
 }
 
 void WindowList::rootPropertyChanged(const xcb_generic_event_t& event) {
@@ -221,8 +230,8 @@ std::vector<xcb_window_t> WindowList::screenOrder(const std::vector<xcb_window_t
 
     // Top-level windows are kept while they stand on the root; the others are looked
     // up one level at a time, every window's request of a level sent together. The
-    // windows between a client and its top-level window are watched too: their moves
-    // move the client.
+    // windows a client stands in are watched too: their moves move the client, and the
+    // top-level windows' restacking orders the list.
     std::vector<xcb_window_t> top(clients.size(), XCB_NONE), current = clients;
     std::vector<std::vector<xcb_window_t>> chain(clients.size());
     std::vector<bool> walked(clients.size(), false);
@@ -242,15 +251,14 @@ std::vector<xcb_window_t> WindowList::screenOrder(const std::vector<xcb_window_t
             xcb_query_tree_reply_t* reply = xcb_query_tree_reply(c, cookie, nullptr);
             if (!reply || reply->parent == XCB_NONE) {
                 current[i] = XCB_NONE;  // gone
-            } else if (reply->parent == x_.root) {
-                top[i] = current[i];
             } else {
-                if (current[i] != clients[i]) {
-                    const std::uint32_t mask = XCB_EVENT_MASK_STRUCTURE_NOTIFY;
-                    xcb_change_window_attributes(c, current[i], XCB_CW_EVENT_MASK, &mask);
+                if (current[i] != clients[i]) watch(current[i], kFrameEvents);
+                if (reply->parent == x_.root) {
+                    top[i] = current[i];
+                } else {
+                    current[i] = reply->parent;
+                    chain[i].push_back(reply->parent);
                 }
-                current[i] = reply->parent;
-                chain[i].push_back(reply->parent);
             }
             std::free(reply);
         }
@@ -335,7 +343,7 @@ std::vector<WindowInfo> WindowList::read(const std::vector<xcb_window_t>& window
             // Hear of every later change before reading, so that the kept hints
             // are never older than the last sample.
             r.askHints = true;
-            watch(w);
+            watch(w, kClientEvents);
             r.type = xcb_get_property(c, 0, w, a.netWmWindowType, XCB_ATOM_ATOM, 0, 32);
             r.state = xcb_get_property(c, 0, w, a.netWmState, XCB_ATOM_ATOM, 0, 32);
             r.wmState = xcb_get_property(c, 0, w, a.wmState, a.wmState, 0, 2);

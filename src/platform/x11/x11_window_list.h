@@ -71,7 +71,8 @@ private:
     // Whether an event came after the last list began to be read.
     [[nodiscard]] bool newer(std::uint32_t sequence) const;
     void changed(std::uint32_t sequence, xcb_window_t w);
-    void watch(xcb_window_t w);
+    // Hears of a window's changes in `mask` from now on.
+    void watch(xcb_window_t w, std::uint32_t mask);
     std::optional<std::vector<WindowInfo>> readList(const ScreenMapping& map);
     std::vector<xcb_window_t> screenOrder(const std::vector<xcb_window_t>& clients, const xcb_query_tree_reply_t& rootTree);
     std::optional<std::int64_t> pidOf(xcb_window_t w);
@@ -89,7 +90,8 @@ private:
     // A client window's ancestors below the root, its top-level window last; none when
     // it stands on the root itself.
     std::unordered_map<xcb_window_t, std::vector<xcb_window_t>> ancestors_;
-    std::unordered_set<xcb_window_t> watched_;  // windows whose property and structure changes we hear
+    std::unordered_map<xcb_window_t, std::uint32_t> watched_;  // the events we chose of each window
+    bool newlyWatched_ = false;
     std::unordered_set<std::uint32_t> own_;
 
     // The last list, and what it depends on: the mapping it was read with, and the windows
