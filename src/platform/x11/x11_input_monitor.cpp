@@ -144,7 +144,9 @@ void InputMonitor::button(std::uint32_t number, xcb_timestamp_t serverTime) {
 std::optional<PointerWatch::Reading> PointerWatch::query() {
     auto* reply = xcb_query_pointer_reply(x_.c, xcb_query_pointer(x_.c, x_.root), nullptr);
     if (!reply) return std::nullopt;
-    const Reading r{reply->root_x, reply->root_y, reply->mask};
+    constexpr std::uint16_t buttons = XCB_BUTTON_MASK_1 | XCB_BUTTON_MASK_2 | XCB_BUTTON_MASK_3 | XCB_BUTTON_MASK_4 |
+                                      XCB_BUTTON_MASK_5;
+    const Reading r{reply->root_x, reply->root_y, static_cast<std::uint16_t>(reply->mask & buttons)};
     std::free(reply);
     return r;
 }

@@ -58,7 +58,7 @@ private:
     std::function<void(const GlobalScroll&)> scrollHandler_;
 };
 
-// The pointer in root pixels with its buttons and modifiers, as a query gives them. A still
+// The pointer in root pixels with its buttons, as a query gives them. A still
 // pointer costs no round trip: once the queries have agreed for a while, raw pointer events
 // are heard instead (kept off while the pointer moves, since a mouse sends up to a thousand
 // a second), and the first of them, or anything else that may have moved the pointer,
@@ -68,7 +68,7 @@ class PointerWatch {
 public:
     struct Reading {
         std::int16_t x = 0, y = 0;
-        std::uint16_t mask = 0;  // buttons and modifiers, as in a query's reply
+        std::uint16_t mask = 0;  // the buttons, as in a query's reply
         bool operator==(const Reading&) const = default;
     };
 

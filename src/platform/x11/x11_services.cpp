@@ -269,14 +269,15 @@ private:
         case 0:
             windows_.errorReceived(reinterpret_cast<const xcb_generic_error_t&>(event));
             return false;
-        case XCB_PROPERTY_NOTIFY:
-            if (reinterpret_cast<const xcb_property_notify_event_t&>(event).window != x_.root) {
+        case XCB_PROPERTY_NOTIFY: {
+            const auto& e = reinterpret_cast<const xcb_property_notify_event_t&>(event);
+            if (e.window != x_.root) {
                 windows_.propertyChanged(event);
                 return false;
             }
             windows_.rootPropertyChanged(event);
-            return reinterpret_cast<const xcb_property_notify_event_t&>(event).atom == x_.atoms.netActiveWindow ||
-                   reinterpret_cast<const xcb_property_notify_event_t&>(event).atom == x_.atoms.netCurrentDesktop;
+            return e.atom == x_.atoms.netActiveWindow || e.atom == x_.atoms.netCurrentDesktop;
+        }
         case XCB_CONFIGURE_NOTIFY:
         case XCB_MAP_NOTIFY:
         case XCB_UNMAP_NOTIFY:
@@ -284,7 +285,6 @@ private:
         case XCB_GRAVITY_NOTIFY:
         case XCB_CIRCULATE_NOTIFY:
         case XCB_REPARENT_NOTIFY:
-        case XCB_CREATE_NOTIFY:
             windows_.structureChanged(event);
             return false;
         case XCB_GE_GENERIC: {

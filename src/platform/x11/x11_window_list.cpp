@@ -207,7 +207,7 @@ void WindowList::structureChanged(const xcb_generic_event_t& event) {
             stale_ = true;
         }
         return;
-    default: return;  // a new window changes nothing shown until it is listed or reparented
+    default: return;
     }
     changed(event.full_sequence, w);
 }
