@@ -297,15 +297,17 @@ Path Path::unionOf(const std::vector<Path>& paths, double tolerance) {
 
 namespace {
 
-// Arc points about c from angle a0 turning by delta, radius r, in steps whose chords stay
-// within tolerance of the arc (20 degrees at most); the start point is not emitted, the end
-// point is.
-void addArc(std::vector<Point>& out, Point c, double r, double a0, double delta, double tolerance) {
+// Points on the circle about c of radius r from the offset `from` turned by delta, in steps
+// whose chords stay within tolerance of the arc (20 degrees at most), by one rotation per step:
+// neither end is emitted.
+void addArcBetween(std::vector<Point>& out, Point c, Point from, double r, double delta, double tolerance) {
     const double step = std::min(0.35, 2 * std::acos(std::max(0.0, 1 - tolerance / r)));
     const int steps = std::max(1, static_cast<int>(std::ceil(std::fabs(delta) / step)));
-    for (int k = 1; k <= steps; ++k) {
-        const double a = a0 + delta * k / steps;
-        out.push_back({c.x + r * std::cos(a), c.y + r * std::sin(a)});
+    const double cs = std::cos(delta / steps), sn = std::sin(delta / steps);
+    Point v = from;
+    for (int k = 1; k < steps; ++k) {
+        v = {v.x * cs - v.y * sn, v.x * sn + v.y * cs};
+        out.push_back(c + v);
     }
 }
 
@@ -315,9 +317,26 @@ void addLoop(QPainterPath& path, const std::vector<Point>& loop) {
 
 std::vector<Point> disc(Point c, double r, double sign, double tolerance) {
     std::vector<Point> out{{c.x + r, c.y}};
-    addArc(out, c, r, 0, sign * 2 * std::numbers::pi, tolerance);
-    out.pop_back();
+    addArcBetween(out, c, Point{r, 0}, r, sign * 2 * std::numbers::pi, tolerance);
     return out;
+}
+
+// Whether q lies inside the contours, each closed back to its start, by the nonzero rule.
+bool insideNonzero(const std::vector<Contour>& contours, Point q) {
+    int winding = 0;
+    for (const Contour& c : contours) {
+        const std::size_t n = c.points.size();
+        for (std::size_t i = 0; i < n; ++i) {
+            const Point a = c.points[i], b = c.points[i + 1 < n ? i + 1 : 0];
+            const double side = (b.x - a.x) * (q.y - a.y) - (q.x - a.x) * (b.y - a.y);
+            if (a.y <= q.y) {
+                if (b.y > q.y && side > 0) ++winding;
+            } else if (b.y <= q.y && side < 0) {
+                --winding;
+            }
+        }
+    }
+    return winding != 0;
 }
 
 }  // namespace
@@ -333,14 +352,12 @@ Path Path::dilated(double r, double tolerance) const {
     if (!(r > 0) || m_path.isEmpty()) return *this;
     QPainterPath out;
     out.setFillRule(Qt::WindingFill);
+    // The flattened region also tells each contour's filled side.
     const std::vector<Contour> contours = flattened(tolerance);
-    QPainterPath polygons;  // the flattened region, to tell each contour's filled side
-    polygons.setFillRule(Qt::WindingFill);
+    std::vector<Point> p, dir, normal, loop;
+    std::vector<double> len;
     for (const Contour& c : contours) {
-        addClosedPolygon(polygons, c.points.data(), c.points.size());
-    }
-    for (const Contour& c : contours) {
-        std::vector<Point> p;
+        p.clear();
         for (const Point& q : c.points)
             if (p.empty() || !(q == p.back())) p.push_back(q);
         while (p.size() > 1 && p.front() == p.back()) p.pop_back();
@@ -357,24 +374,23 @@ Path Path::dilated(double r, double tolerance) const {
         }
         // The offset goes to the unfilled side: out of an outline, into a hole. s = +1 when
         // that is the right-hand side of the direction of travel (x right, y down).
-        std::size_t longest = 0;
-        for (std::size_t i = 0; i < p.size(); ++i)
-            if (length(p[(i + 1) % p.size()] - p[i]) > length(p[(longest + 1) % p.size()] - p[longest])) longest = i;
-        const Point a = p[longest], b = p[(longest + 1) % p.size()];
-        const Point along = unit(b - a), right{along.y, -along.x};
-        const Point probe = (a + b) * 0.5 + right * std::min(1e-3, 0.25 * length(b - a));
-        const double s = polygons.contains(toQ(probe)) ? -1 : 1;
         const std::size_t n = p.size();
-        std::vector<Point> dir(n), normal(n);
-        std::vector<double> len(n);
+        dir.resize(n);
+        normal.resize(n);
+        len.resize(n);
+        std::size_t longest = 0;
         for (std::size_t i = 0; i < n; ++i) {
             const Point e = p[(i + 1) % n] - p[i];
-            len[i] = length(e);
+            len[i] = std::sqrt(e.x * e.x + e.y * e.y);
             dir[i] = e * (1 / len[i]);
-            normal[i] = Point{dir[i].y, -dir[i].x} * s;
+            if (len[i] > len[longest]) longest = i;
         }
-        std::vector<Point> loop;
-        loop.reserve(n * 2);
+        const Point a = p[longest], b = p[(longest + 1) % n];
+        const Point right{dir[longest].y, -dir[longest].x};
+        const Point probe = (a + b) * 0.5 + right * std::min(1e-3, 0.25 * len[longest]);
+        const double s = insideNonzero(contours, probe) ? -1 : 1;
+        for (std::size_t i = 0; i < n; ++i) normal[i] = Point{dir[i].y, -dir[i].x} * s;
+        loop.clear();
         for (std::size_t i = 0; i < n; ++i) {
             const std::size_t h = (i + n - 1) % n;
             const Point n0 = normal[h], n1 = normal[i];
@@ -389,10 +405,12 @@ Path Path::dilated(double r, double tolerance) const {
                     continue;
                 }
                 loop.push_back(p[i] + n0 * r);
-                addArc(loop, p[i], r, std::atan2(n0.y, n0.x), std::atan2(cross, dot), tolerance);
+                addArcBetween(loop, p[i], n0 * r, r, std::atan2(cross, dot), tolerance);
+                loop.push_back(p[i] + n1 * r);
             } else if (std::fabs(cross) <= 1e-12) {
                 loop.push_back(p[i] + n0 * r);  // the outline doubles back: half a turn round
-                addArc(loop, p[i], r, std::atan2(n0.y, n0.x), s * std::numbers::pi, tolerance);
+                addArcBetween(loop, p[i], n0 * r, r, s * std::numbers::pi, tolerance);
+                loop.push_back(p[i] + n1 * r);
             } else {
                 const double cn = n0.x * n1.x + n0.y * n1.y;
                 const double reach = r * std::sqrt(std::max(0.0, (1 - cn) / (1 + cn)));
@@ -407,6 +425,90 @@ Path Path::dilated(double r, double tolerance) const {
             }
         }
         addLoop(out, loop);
+    }
+    return fromQt(std::move(out));
+}
+
+namespace {
+
+// One side of a stroke of half-width r along the polyline p (two points at least, none
+// repeated), on the side of n = (d.y, -d.x) for each segment direction d, and the round cap
+// at its end: from p[0] + n r to the point of the cap opposite p.back() + n r, which is left
+// out (the other side starts there). Turns away from the side go round, within tolerance;
+// turns toward it pass through the corner point where the offset segments do not meet.
+void strokeSide(const std::vector<Point>& p, double r, double tolerance, std::vector<Point>& out,
+                std::vector<Point>& dir, std::vector<double>& len) {
+    const std::size_t n = p.size();
+    dir.resize(n - 1);
+    len.resize(n - 1);
+    for (std::size_t i = 0; i + 1 < n; ++i) {
+        const Point e = p[i + 1] - p[i];
+        len[i] = std::sqrt(e.x * e.x + e.y * e.y);
+        dir[i] = e * (1 / len[i]);
+    }
+    auto normal = [&](std::size_t i) { return Point{dir[i].y * r, -dir[i].x * r}; };
+    out.push_back(p[0] + normal(0));
+    for (std::size_t i = 1; i + 1 < n; ++i) {
+        const Point d0 = dir[i - 1], d1 = dir[i];
+        const Point n0 = normal(i - 1), n1 = normal(i);
+        const double cross = d0.x * d1.y - d0.y * d1.x;
+        const double dot = d0.x * d1.x + d0.y * d1.y;
+        const double cn = dot;  // the normals turn as the directions do
+        if (cross > 1e-12 || (std::fabs(cross) <= 1e-12 && dot < 0)) {
+            // Away from this side: round, or the mitre point alone where it lies within
+            // tolerance of the round join.
+            if (cn > 0 && r * (1 / std::sqrt((1 + cn) / 2) - 1) <= tolerance) {
+                out.push_back(p[i] + (n0 + n1) * (1 / (1 + cn)));
+                continue;
+            }
+            out.push_back(p[i] + n0);
+            addArcBetween(out, p[i], n0, r, cross > 1e-12 ? std::atan2(cross, dot) : std::numbers::pi, tolerance);
+            out.push_back(p[i] + n1);
+        } else if (std::fabs(cross) <= 1e-12) {
+            out.push_back(p[i] + n1);  // straight on
+        } else {
+            const double reach = r * std::sqrt(std::max(0.0, (1 - cn) / (1 + cn)));
+            if (1 + cn > 1e-9 && reach <= std::min(len[i - 1], len[i])) {
+                out.push_back(p[i] + (n0 + n1) * (1 / (1 + cn)));
+            } else {
+                out.push_back(p[i] + n0);
+                out.push_back(p[i]);
+                out.push_back(p[i] + n1);
+            }
+        }
+    }
+    const Point e = p[n - 1], ne = normal(n - 2);
+    out.push_back(e + ne);
+    addArcBetween(out, e, ne, r, std::numbers::pi, tolerance);
+}
+
+}  // namespace
+
+// Each side offsets the polyline, with round joins on the outer side of each turn and the
+// corner point on the inner one, so that the polygon is the sum of a band along every segment,
+// a wedge at every outer corner and the two caps, all wound one way: its winding is positive
+// exactly where one of them lies, which is where the stroke paints.
+Path Path::strokeRegion(double width, double tolerance) const {
+    if (!(width > 0) || m_path.isEmpty()) return Path();
+    const double r = width / 2;
+    QPainterPath out;
+    out.setFillRule(Qt::WindingFill);
+    std::vector<Point> p, loop, dir;
+    std::vector<double> len;
+    for (const Contour& c : flattened(tolerance)) {
+        p.clear();
+        for (const Point& q : c.points)
+            if (p.empty() || !(q == p.back())) p.push_back(q);
+        loop.clear();
+        if (p.size() == 1) {
+            loop.push_back(p[0] + Point{r, 0});
+            addArcBetween(loop, p[0], Point{r, 0}, r, 2 * std::numbers::pi, tolerance);
+        } else {
+            strokeSide(p, r, tolerance, loop, dir, len);
+            std::reverse(p.begin(), p.end());
+            strokeSide(p, r, tolerance, loop, dir, len);
+        }
+        addClosedPolygon(out, loop.data(), loop.size());
     }
     return fromQt(std::move(out));
 }

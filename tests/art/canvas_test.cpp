@@ -208,6 +208,42 @@ TEST(Canvas, StrokedOutlineHasNoInnerSeams) {
     EXPECT_TRUE(bent.path.stroked(0).isEmpty());
 }
 
+TEST(Canvas, StrokeRegionPaintsWhereTheStrokeDoes) {
+    // Filled, the region covers every pixel within the half-width of the centre line and none
+    // beyond it, also where the line turns back on itself, curls tighter than the half-width
+    // or crosses itself.
+    struct Case {
+        const char* why;
+        Line line;
+    };
+    const Case cases[] = {
+        {"a zigzag doubling back", Line(10, 30).l(50, 30).l(14, 36).l(50, 42).l(50, 42.0000001)},
+        {"a tight curl crossing itself", Line(10, 60).c(70, 20, 0, 0, 40, 70)},
+        {"a smooth bend", Line(8, 8).c(40, 0, 60, 30, 70, 70)},
+    };
+    const double width = 13.6, r = width / 2;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.why);
+        const std::vector<Contour> centre = c.line.path.flattened(0.001);
+        Raster raster(160, 160, 2);
+        raster.g.fillPath(c.line.path.strokeRegion(width, 0.01));
+        int wrong = 0;
+        for (int y = 0; y < 160; ++y) {
+            for (int x = 0; x < 160; ++x) {
+                const Point p{(x + 0.5) / 2, (y + 0.5) / 2};
+                double d = length(p - centre[0].points[0]);
+                for (std::size_t i = 0; i + 1 < centre[0].points.size(); ++i)
+                    d = std::min(d, distanceToSegment(p, centre[0].points[i], centre[0].points[i + 1]));
+                const int a = alphaAt(raster, x, y);
+                if ((d < r - 0.45 && a != 255) || (d > r + 0.45 && a != 0)) ++wrong;
+            }
+        }
+        EXPECT_EQ(wrong, 0);
+    }
+    EXPECT_TRUE(Path().strokeRegion(3, 0.01).isEmpty());
+    EXPECT_TRUE(Line(0, 0).l(5, 5).path.strokeRegion(0, 0.01).isEmpty());
+}
+
 TEST(Canvas, StrokedOutlineFollowsCurvesClosely) {
     // QPainterPathStroker's default curve threshold lets a stroked circle's edge wander by
     // about a quarter point, a full pixel at four pixels per point.
