@@ -20,8 +20,11 @@ using qt::winding;
 
 namespace {
 
-// Whether both control points lie within tolerance of the chord p0-p3 (of p0 itself when the
-// chord has no length), compared squared so that no root is taken.
+// Whether the curve lies within tolerance of the chord p0-p3: its distance from the chord's
+// line is at most 3/4 of its farther control point's (the weights 3t(1-t)^2 and 3t^2(1-t) sum
+// to at most 3/4), so the control points may lie up to 4/3 of the tolerance off it. A chord
+// without length needs both control points within tolerance of p0. Compared squared, so
+// that no root is taken.
 bool flatEnough(Point p0, Point p1, Point p2, Point p3, double tolerance) {
     const double dx = p3.x - p0.x, dy = p3.y - p0.y;
     const double len2 = dx * dx + dy * dy;
@@ -32,7 +35,7 @@ bool flatEnough(Point p0, Point p1, Point p2, Point p3, double tolerance) {
     }
     const double c1 = (p1.x - p0.x) * dy - (p1.y - p0.y) * dx;
     const double c2 = (p2.x - p0.x) * dy - (p2.y - p0.y) * dx;
-    return std::max(c1 * c1, c2 * c2) <= t2 * len2;
+    return std::max(c1 * c1, c2 * c2) * (9.0 / 16) <= t2 * len2;
 }
 
 // Adaptive de Casteljau: split until both control points lie within tolerance of the chord,
