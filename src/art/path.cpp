@@ -287,10 +287,207 @@ Path Path::cutTo(const Rect& r, double tolerance) const {
     return fromQt(std::move(out));
 }
 
+namespace {
+
+// Where q lies against the simple polygon: 1 inside, 0 outside, -1 on its boundary.
+int sideOfSimple(const std::vector<Point>& polygon, Point q) {
+    int winding = 0;
+    const std::size_t n = polygon.size();
+    for (std::size_t i = 0; i < n; ++i) {
+        const Point a = polygon[i], b = polygon[i + 1 < n ? i + 1 : 0];
+        const double side = (b.x - a.x) * (q.y - a.y) - (q.x - a.x) * (b.y - a.y);
+        if (side == 0 && std::min(a.x, b.x) <= q.x && q.x <= std::max(a.x, b.x) && std::min(a.y, b.y) <= q.y &&
+            q.y <= std::max(a.y, b.y))
+            return -1;
+        if (a.y <= q.y) {
+            if (b.y > q.y && side > 0) ++winding;
+        } else if (b.y <= q.y && side < 0) {
+            --winding;
+        }
+    }
+    return winding != 0 ? 1 : 0;
+}
+
+// The union of polygons that are each simple (no side crosses or touches another) and wound
+// the same way, as the closed loops of its boundary in that winding (holes the other way):
+// every piece of each outline that lies outside all the others, joined where the outlines
+// cross. Sides are found crossing by one sweep down the sides sorted by their tops. False,
+// with nothing added, where the polygons are not simple or meet other than by crossing
+// cleanly (along a shared side, or through a corner); the caller then takes the general way.
+bool uniteSimple(const std::vector<std::vector<Point>>& polygons, std::vector<std::vector<Point>>& loops) {
+    const std::size_t m = polygons.size();
+    struct Side {
+        std::size_t polygon, index;
+        double minX, maxX, minY, maxY;
+    };
+    std::vector<Side> sides;
+    std::vector<Rect> boxes(m, Rect::null());
+    for (std::size_t a = 0; a < m; ++a) {
+        const std::vector<Point>& p = polygons[a];
+        double x0 = p[0].x, x1 = p[0].x, y0 = p[0].y, y1 = p[0].y;
+        for (std::size_t i = 0; i < p.size(); ++i) {
+            const Point u = p[i], v = p[i + 1 < p.size() ? i + 1 : 0];
+            sides.push_back({a, i, std::min(u.x, v.x), std::max(u.x, v.x), std::min(u.y, v.y), std::max(u.y, v.y)});
+            x0 = std::min(x0, u.x), x1 = std::max(x1, u.x), y0 = std::min(y0, u.y), y1 = std::max(y1, u.y);
+        }
+        boxes[a] = Rect(x0, y0, x1 - x0, y1 - y0);
+    }
+    std::sort(sides.begin(), sides.end(), [](const Side& a, const Side& b) { return a.minY < b.minY; });
+
+    // Each crossing is a node met twice, once on each outline.
+    struct Meeting {
+        std::size_t polygon, side;
+        double t;  // along the side
+        std::size_t node;
+    };
+    std::vector<Point> nodes;
+    std::vector<Meeting> meetings;
+    for (std::size_t i = 0; i < sides.size(); ++i) {
+        const Side& e = sides[i];
+        for (std::size_t j = i + 1; j < sides.size() && sides[j].minY <= e.maxY; ++j) {
+            const Side& f = sides[j];
+            if (f.minX > e.maxX || f.maxX < e.minX) continue;
+            const std::size_t n = polygons[e.polygon].size();
+            if (e.polygon == f.polygon && ((e.index + 1) % n == f.index || (f.index + 1) % n == e.index)) continue;
+            const std::vector<Point>& pe = polygons[e.polygon];
+            const std::vector<Point>& pf = polygons[f.polygon];
+            const Point p0 = pe[e.index], q0 = pf[f.index];
+            const Point r = pe[e.index + 1 < n ? e.index + 1 : 0] - p0;
+            const Point s = pf[f.index + 1 < pf.size() ? f.index + 1 : 0] - q0;
+            const Point w = q0 - p0;
+            const double d = r.x * s.y - r.y * s.x;
+            const double tn = w.x * s.y - w.y * s.x, un = w.x * r.y - w.y * r.x;
+            if (d == 0) {
+                if (tn == 0) return false;  // on one line: they may share a stretch
+                continue;
+            }
+            const double t = tn / d, u = un / d;
+            if (t < 0 || t > 1 || u < 0 || u > 1) continue;
+            constexpr double corner = 1e-9;
+            if (e.polygon == f.polygon || t < corner || t > 1 - corner || u < corner || u > 1 - corner) return false;
+            meetings.push_back({e.polygon, e.index, t, nodes.size()});
+            meetings.push_back({f.polygon, f.index, u, nodes.size()});
+            nodes.push_back(p0 + r * t);
+        }
+    }
+    std::vector<std::size_t> other(nodes.size() * 2);  // the polygon each meeting crosses
+    for (std::size_t k = 0; k < meetings.size(); k += 2) {
+        other[k] = meetings[k + 1].polygon;
+        other[k + 1] = meetings[k].polygon;
+    }
+    std::vector<std::size_t> order(meetings.size());
+    for (std::size_t k = 0; k < order.size(); ++k) order[k] = k;
+    std::sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) {
+        const Meeting &x = meetings[a], &y = meetings[b];
+        if (x.polygon != y.polygon) return x.polygon < y.polygon;
+        if (x.side != y.side) return x.side < y.side;
+        return x.t < y.t;
+    });
+
+    // The pieces of the outlines between meetings that lie outside every other polygon; out[v]
+    // is the piece leaving node v.
+    struct Piece {
+        std::size_t polygon, from, to;  // positions in order
+    };
+    std::vector<Piece> pieces;
+    constexpr std::size_t none = static_cast<std::size_t>(-1);
+    std::vector<std::size_t> out(nodes.size(), none);
+    std::vector<char> inside(m);
+    std::size_t begin = 0;
+    std::size_t added = loops.size();
+    for (std::size_t a = 0; a < m; ++a) {
+        std::size_t end = begin;
+        while (end < order.size() && meetings[order[end]].polygon == a) ++end;
+        int count = 0;
+        for (std::size_t b = 0; b < m; ++b) {
+            inside[b] = 0;
+            if (b == a || !boxes[b].intersects(boxes[a])) continue;
+            const int side = sideOfSimple(polygons[b], polygons[a][0]);
+            if (side < 0) return false;
+            inside[b] = static_cast<char>(side);
+            count += side;
+        }
+        if (begin == end) {
+            if (count == 0) loops.push_back(polygons[a]);
+        } else {
+            for (std::size_t k = begin; k < end; ++k) {
+                const std::size_t b = other[order[k]];
+                inside[b] = static_cast<char>(!inside[b]);
+                count += inside[b] ? 1 : -1;
+                if (count != 0) continue;
+                const std::size_t node = meetings[order[k]].node;
+                if (out[node] != none) {
+                    loops.resize(added);
+                    return false;
+                }
+                out[node] = pieces.size();
+                pieces.push_back({a, k, k + 1 < end ? k + 1 : begin});
+            }
+        }
+        begin = end;
+    }
+
+    // Each piece runs on to the piece that leaves the node where it ends.
+    std::vector<char> used(pieces.size(), 0);
+    for (std::size_t first = 0; first < pieces.size(); ++first) {
+        if (used[first]) continue;
+        std::vector<Point> loop;
+        std::size_t k = first;
+        do {
+            if (used[k]) {
+                loops.resize(added);
+                return false;
+            }
+            used[k] = 1;
+            const Piece& piece = pieces[k];
+            const Meeting &from = meetings[order[piece.from]], &to = meetings[order[piece.to]];
+            const std::vector<Point>& p = polygons[piece.polygon];
+            loop.push_back(nodes[from.node]);
+            const bool wraps = to.side < from.side || (to.side == from.side && to.t <= from.t);
+            for (std::size_t i = from.side + 1, last = to.side + (wraps ? p.size() : 0); i <= last; ++i)
+                loop.push_back(p[i % p.size()]);
+            k = out[to.node];
+            if (k == none) {
+                loops.resize(added);
+                return false;
+            }
+        } while (k != first);
+        loops.push_back(std::move(loop));
+    }
+    return true;
+}
+
+}  // namespace
+
+// Outlines that flatten to one simple polygon each (a torso and its limbs) are united by
+// their crossings; anything else goes to the polygon clipper.
 Path Path::unionOf(const std::vector<Path>& paths, double tolerance) {
-    ClipperLib::Paths polygons;
+    std::vector<std::vector<Contour>> flat;
+    flat.reserve(paths.size());
+    std::vector<std::vector<Point>> simple;
+    bool single = true;  // every path one polygon with an area
     for (const Path& p : paths) {
-        const std::vector<Contour> contours = p.flattened(tolerance);
+        flat.push_back(p.flattened(tolerance));
+        const std::vector<Contour>& contours = flat.back();
+        if (!single || contours.empty()) continue;
+        std::vector<Point> polygon;
+        for (const Point& q : contours[0].points)
+            if (polygon.empty() || !(q == polygon.back())) polygon.push_back(q);
+        while (polygon.size() > 1 && polygon.front() == polygon.back()) polygon.pop_back();
+        const double area = signedArea(polygon);
+        single = contours.size() == 1 && polygon.size() >= 3 && area != 0;
+        if (area < 0) std::reverse(polygon.begin(), polygon.end());
+        simple.push_back(std::move(polygon));
+    }
+    std::vector<std::vector<Point>> loops;
+    if (single && uniteSimple(simple, loops)) {
+        QPainterPath out;
+        out.setFillRule(Qt::WindingFill);
+        for (const std::vector<Point>& loop : loops) addClosedPolygon(out, loop.data(), loop.size());
+        return fromQt(std::move(out));
+    }
+    ClipperLib::Paths polygons;
+    for (const std::vector<Contour>& contours : flat) {
         double area = 0;
         for (const Contour& c : contours) area += signedArea(c.points);
         addPolygons(contours, area < 0, polygons);

@@ -418,6 +418,49 @@ TEST(Path, UnionOfPartsWoundEitherWay) {
     EXPECT_EQ(u.dump().find('C'), std::string::npos);
 }
 
+TEST(Path, UnionOfSimplePartsAgreesWithTheClipper) {
+    // Parts crossing in every way a union meets, each compared with the clipper's union of the
+    // same parts wound one way: the same area and the same points inside. Parts that share a
+    // side, touch at a corner or cross themselves take the clipper's way and agree trivially.
+    auto poly = [](std::vector<Point> pts) {
+        Path p;
+        p.addPolygon(pts);
+        return p;
+    };
+    auto rect = [](double x, double y, double w, double h) { return Path::rect(Rect(x, y, w, h)); };
+    Line star(30, 2);
+    for (int i = 1; i < 14; ++i) {
+        const double a = -std::numbers::pi / 2 + i * std::numbers::pi / 7;
+        star.l(30 + (i % 2 ? 9 : 28) * std::cos(a), 30 + (i % 2 ? 9 : 28) * std::sin(a));
+    }
+    star.z();
+    struct Case {
+        const char* why;
+        std::vector<Path> parts;
+    };
+    const Case cases[] = {
+        {"a frame of four bars round a hole", {rect(0, 0, 60, 10), rect(50, -1, 10.5, 62), rect(-1, 50, 61.3, 10.2).reversed(), rect(0.4, -0.7, 10, 60)}},
+        {"a disc inside another, one apart", {Path::ellipse(Rect(0, 0, 60, 60)), Path::ellipse(Rect(20, 20, 10, 10)), rect(70, 0, 5, 5)}},
+        {"a star over a disc and a bar", {star.path, Path::ellipse(Rect(10, 10, 40, 40)), rect(-5, 27, 70, 6)}},
+        {"a torso and four limbs", {Path::ellipse(Rect(5, 5, 50, 30)), rect(10, 25, 6, 30), rect(14.5, 24, 6.2, 32), rect(40, 20, 6, 35.5), poly({{44, 30}, {60, 58}, {52, 60}, {40, 32}})}},
+        {"the same square twice", {rect(0, 0, 30, 30), rect(0, 0, 30, 30), rect(20, 20, 30, 30)}},
+        {"squares meeting at a corner", {rect(0, 0, 30, 30), rect(30, 30, 30, 30)}},
+        {"a figure of eight", {poly({{0, 0}, {60, 60}, {60, 0}, {0, 50}}), rect(20, 20, 20, 20)}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.why);
+        Path wound;
+        for (const Path& part : c.parts) wound.addPath(part.area() < 0 ? part.reversed() : part);
+        const Path clipper = wound.normalized(0.01);
+        const Path u = Path::unionOf(c.parts, 0.01);
+        EXPECT_NEAR(u.area(), clipper.area(), 0.05);
+        int differ = 0;
+        for (double y = -6.63; y < 66; y += 1.1)
+            for (double x = -6.71; x < 80; x += 1.1) differ += u.contains({x, y}) != clipper.contains({x, y});
+        EXPECT_EQ(differ, 0);
+    }
+}
+
 TEST(Path, CutToARectangleKeepsTheRegionInside) {
     // Overlapping same-wound discs (winding 2 in the lens) and a disc across the box edge: the
     // cut holds what lies inside the box and nothing outside, painting what Qt's own
