@@ -52,6 +52,54 @@ void flattenCubic(Point p0, Point p1, Point p2, Point p3, double tolerance, int 
     flattenCubic(mid, bc, c, p3, tolerance, depth + 1, out);
 }
 
+// Curves replaced by chords within tolerance of them. With a rectangle, a curve whose control
+// points all lie beyond one of its sides is replaced by its chord alone: the two differ only
+// beyond that side, so the part of the region inside the rectangle stays the same.
+std::vector<Contour> flatten(const QPainterPath& path, double tolerance, const Rect* within) {
+    std::vector<Contour> out;
+    const double tol = tolerance > 1e-6 ? tolerance : 1e-6;
+    auto finish = [&] {
+        if (out.empty()) return;
+        Contour& c = out.back();
+        c.closed = c.points.size() > 2 && c.points.front() == c.points.back();
+    };
+    auto beyond = [&](Point p0, Point p1, Point p2, Point p3) {
+        const Rect& r = *within;
+        return std::max({p0.x, p1.x, p2.x, p3.x}) < r.minX() || std::min({p0.x, p1.x, p2.x, p3.x}) > r.maxX() ||
+               std::max({p0.y, p1.y, p2.y, p3.y}) < r.minY() || std::min({p0.y, p1.y, p2.y, p3.y}) > r.maxY();
+    };
+    const int count = path.elementCount();
+    for (int i = 0; i < count; ++i) {
+        const QPainterPath::Element e = path.elementAt(i);
+        switch (e.type) {
+            case QPainterPath::MoveToElement:
+                finish();
+                out.push_back(Contour{{fromQ(e)}, false});
+                break;
+            case QPainterPath::LineToElement:
+                if (out.empty()) out.emplace_back();
+                out.back().points.push_back(fromQ(e));
+                break;
+            case QPainterPath::CurveToElement: {
+                if (out.empty() || i + 2 >= count) break;
+                const Point p0 = out.back().points.back(), c1 = fromQ(e);
+                const Point c2 = fromQ(path.elementAt(i + 1)), end = fromQ(path.elementAt(i + 2));
+                if (within && beyond(p0, c1, c2, end)) {
+                    out.back().points.push_back(end);
+                } else {
+                    flattenCubic(p0, c1, c2, end, tol, 0, out.back().points);
+                }
+                i += 2;
+                break;
+            }
+            case QPainterPath::CurveToDataElement:
+                break;
+        }
+    }
+    finish();
+    return out;
+}
+
 double signedArea(const std::vector<Point>& pts) {
     double area = 0;
     for (std::size_t i = 0; i < pts.size(); ++i) {
@@ -261,7 +309,7 @@ Path Path::cutTo(const Rect& r, double tolerance) const {
     QPainterPath out;
     out.setFillRule(Qt::WindingFill);
     std::vector<Point> a, b;
-    for (const Contour& c : flattened(tolerance)) {
+    for (const Contour& c : flatten(m_path, tolerance, &s)) {
         a = c.points;
         if (a.size() > 1 && a.front() == a.back()) a.pop_back();
         // Keeps the side of one edge: inside(p) says which, cross(p, q) where p-q meets it.
@@ -722,40 +770,7 @@ Path Path::normalized(double tolerance) const {
 
 Path Path::transformed(const Transform& t) const { return fromQt(toQ(t).map(m_path)); }
 
-std::vector<Contour> Path::flattened(double tolerance) const {
-    std::vector<Contour> out;
-    const double tol = tolerance > 1e-6 ? tolerance : 1e-6;
-    auto finish = [&] {
-        if (out.empty()) return;
-        Contour& c = out.back();
-        c.closed = c.points.size() > 2 && c.points.front() == c.points.back();
-    };
-    for (int i = 0; i < m_path.elementCount(); ++i) {
-        const QPainterPath::Element e = m_path.elementAt(i);
-        switch (e.type) {
-            case QPainterPath::MoveToElement:
-                finish();
-                out.push_back(Contour{{fromQ(e)}, false});
-                break;
-            case QPainterPath::LineToElement:
-                if (out.empty()) out.emplace_back();
-                out.back().points.push_back(fromQ(e));
-                break;
-            case QPainterPath::CurveToElement: {
-                if (out.empty() || i + 2 >= m_path.elementCount()) break;
-                const Point p0 = out.back().points.back();
-                const Point c2 = fromQ(m_path.elementAt(i + 1)), end = fromQ(m_path.elementAt(i + 2));
-                flattenCubic(p0, fromQ(e), c2, end, tol, 0, out.back().points);
-                i += 2;
-                break;
-            }
-            case QPainterPath::CurveToDataElement:
-                break;
-        }
-    }
-    finish();
-    return out;
-}
+std::vector<Contour> Path::flattened(double tolerance) const { return flatten(m_path, tolerance, nullptr); }
 
 std::vector<Path> Path::components() const {
     const std::vector<QPainterPath> parts = subpaths(m_path);
