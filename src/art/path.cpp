@@ -621,7 +621,10 @@ Path Path::dilated(double r, double tolerance) const {
             continue;
         }
         // The offset goes to the unfilled side: out of an outline, into a hole. s = +1 when
-        // that is the right-hand side of the direction of travel (x right, y down).
+        // that is the right-hand side of the direction of travel (x right, y down). A lone
+        // contour is an outline, and its winding says which side that is; beside others, a
+        // probe just off its longest side tells (a probe could land in a sliver the contour
+        // folds back over, and send a lone outline's offset inward).
         const std::size_t n = p.size();
         dir.resize(n);
         normal.resize(n);
@@ -633,10 +636,12 @@ Path Path::dilated(double r, double tolerance) const {
             dir[i] = e * (1 / len[i]);
             if (len[i] > len[longest]) longest = i;
         }
-        const Point a = p[longest], b = p[(longest + 1) % n];
-        const Point right{dir[longest].y, -dir[longest].x};
-        const Point probe = (a + b) * 0.5 + right * std::min(1e-3, 0.25 * len[longest]);
-        const double s = insideNonzero(contours, probe) ? -1 : 1;
+        double s = area > 0 ? 1 : -1;
+        if (contours.size() > 1) {
+            const Point a = p[longest], b = p[(longest + 1) % n];
+            const Point right{dir[longest].y, -dir[longest].x};
+            s = insideNonzero(contours, (a + b) * 0.5 + right * std::min(1e-3, 0.25 * len[longest])) ? -1 : 1;
+        }
         for (std::size_t i = 0; i < n; ++i) normal[i] = Point{dir[i].y, -dir[i].x} * s;
         loop.clear();
         for (std::size_t i = 0; i < n; ++i) {

@@ -461,6 +461,18 @@ TEST(Path, UnionOfSimplePartsAgreesWithTheClipper) {
     }
 }
 
+TEST(Path, GrowingALoneOutlineGoesOutward) {
+    // A square whose bottom side folds back over itself in a sliver, as outlines from the
+    // stroker and the clipper sometimes do, right along its longest side: a probe beside that
+    // side lands in the sliver, and the offset went inward, losing the rim all round.
+    Path p;
+    p.addPolygon({{0, 10}, {4, 10}, {14, 10.02}, {5, 10.01}, {10, 10}, {10, 0}, {0, 0}});
+    const Path grown = p.dilated(1, 0.01);
+    for (const Point q : {Point{2, 10.5}, Point{-0.5, 5}, Point{5, -0.5}, Point{10.5, 5}, Point{5, 5}})
+        EXPECT_TRUE(grown.contains(q)) << q;
+    EXPECT_FALSE(grown.contains({5, 11.5}));
+}
+
 TEST(Path, CutToARectangleKeepsTheRegionInside) {
     // Overlapping same-wound discs (winding 2 in the lens) and a disc across the box edge: the
     // cut holds what lies inside the box and nothing outside, painting what Qt's own
