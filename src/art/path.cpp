@@ -595,7 +595,10 @@ bool insideNonzero(const std::vector<Contour>& contours, Point q) {
 // original contours are left out: inside the outlines they would only add winding, inside the
 // holes outline and hole cancel, so they paint no pixel the offsets do not and would cost the
 // rasteriser another pass over every curve. A concave corner too sharp for its short sides
-// to carry the mitre passes through the corner point and adds a disc there instead.
+// to carry the mitre passes through the corner point. An outline's offset is then the sum of
+// the outline, a band along each side and a wedge at each convex corner, all wound one way,
+// which covers the grown region and no more; a hole's bands, wound against the outline round
+// it, reach past such a corner into the fill, so a hole adds a disc there to keep it filled.
 Path Path::dilated(double r, double tolerance) const {
     if (!(r > 0) || m_path.isEmpty()) return *this;
     QPainterPath out;
@@ -642,6 +645,7 @@ Path Path::dilated(double r, double tolerance) const {
             const Point right{dir[longest].y, -dir[longest].x};
             s = insideNonzero(contours, (a + b) * 0.5 + right * std::min(1e-3, 0.25 * len[longest])) ? -1 : 1;
         }
+        const bool hole = (s > 0) != (area > 0);
         for (std::size_t i = 0; i < n; ++i) normal[i] = Point{dir[i].y, -dir[i].x} * s;
         loop.clear();
         for (std::size_t i = 0; i < n; ++i) {
@@ -673,7 +677,7 @@ Path Path::dilated(double r, double tolerance) const {
                     loop.push_back(p[i] + n0 * r);
                     loop.push_back(p[i]);
                     loop.push_back(p[i] + n1 * r);
-                    addLoop(out, disc(p[i], r, s, tolerance));
+                    if (hole) addLoop(out, disc(p[i], r, s, tolerance));
                 }
             }
         }
