@@ -439,10 +439,14 @@ TEST(Path, UnionOfSimplePartsAgreesWithTheClipper) {
         std::vector<Path> parts;
     };
     const Case cases[] = {
-        {"a frame of four bars round a hole", {rect(0, 0, 60, 10), rect(50, -1, 10.5, 62), rect(-1, 50, 61.3, 10.2).reversed(), rect(0.4, -0.7, 10, 60)}},
-        {"a disc inside another, one apart", {Path::ellipse(Rect(0, 0, 60, 60)), Path::ellipse(Rect(20, 20, 10, 10)), rect(70, 0, 5, 5)}},
+        {"a frame of four bars round a hole",
+         {rect(0, 0, 60, 10), rect(50, -1, 10.5, 62), rect(-1, 50, 61.3, 10.2).reversed(), rect(0.4, -0.7, 10, 60)}},
+        {"a disc inside another, one apart",
+         {Path::ellipse(Rect(0, 0, 60, 60)), Path::ellipse(Rect(20, 20, 10, 10)), rect(70, 0, 5, 5)}},
         {"a star over a disc and a bar", {star.path, Path::ellipse(Rect(10, 10, 40, 40)), rect(-5, 27, 70, 6)}},
-        {"a torso and four limbs", {Path::ellipse(Rect(5, 5, 50, 30)), rect(10, 25, 6, 30), rect(14.5, 24, 6.2, 32), rect(40, 20, 6, 35.5), poly({{44, 30}, {60, 58}, {52, 60}, {40, 32}})}},
+        {"a torso and four limbs",
+         {Path::ellipse(Rect(5, 5, 50, 30)), rect(10, 25, 6, 30), rect(14.5, 24, 6.2, 32), rect(40, 20, 6, 35.5),
+          poly({{44, 30}, {60, 58}, {52, 60}, {40, 32}})}},
         {"the same square twice", {rect(0, 0, 30, 30), rect(0, 0, 30, 30), rect(20, 20, 30, 30)}},
         {"squares meeting at a corner", {rect(0, 0, 30, 30), rect(30, 30, 30, 30)}},
         {"a figure of eight", {poly({{0, 0}, {60, 60}, {60, 0}, {0, 50}}), rect(20, 20, 20, 20)}},
