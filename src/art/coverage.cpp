@@ -1,0 +1,355 @@
+#include "art/coverage.h"
+
+#include <algorithm>
+#include <climits>
+#include <cmath>
+
+namespace quillbox {
+
+namespace {
+
+constexpr std::uint64_t spreadMask = 0x00ff00ff00ff00ffULL;
+
+std::uint64_t spread(std::uint32_t x) {
+    return (static_cast<std::uint64_t>(x) | (static_cast<std::uint64_t>(x) << 24)) & spreadMask;
+}
+
+std::uint32_t pack(std::uint64_t t) {
+    t = (t + ((t >> 8) & spreadMask) + 0x0080008000800080ULL) >> 8;
+    t &= spreadMask;
+    return static_cast<std::uint32_t>(t) | static_cast<std::uint32_t>(t >> 24);
+}
+
+// (x a + y b) / 255 for each byte, rounded as byteMul rounds.
+std::uint32_t interpolate255(std::uint32_t x, std::uint32_t a, std::uint32_t y, std::uint32_t b) {
+    return pack(spread(x) * a + spread(y) * b);
+}
+
+std::uint32_t addSaturated(std::uint32_t x, std::uint32_t y) {
+    std::uint32_t out = 0;
+    for (int shift = 0; shift < 32; shift += 8) {
+        const std::uint32_t s = ((x >> shift) & 0xFF) + ((y >> shift) & 0xFF);
+        out |= (s < 255 ? s : 255) << shift;
+    }
+    return out;
+}
+
+std::uint32_t mul8(std::uint32_t a, std::uint32_t b) {
+    const std::uint32_t t = a * b;
+    return (t + (t >> 8) + 0x80) >> 8;
+}
+
+}  // namespace
+
+PixelBox PixelBox::intersected(const PixelBox& o) const {
+    const int left = std::max(x, o.x), top = std::max(y, o.y);
+    const int right = std::min(x + width, o.x + o.width), bottom = std::min(y + height, o.y + o.height);
+    return PixelBox{left, top, std::max(0, right - left), std::max(0, bottom - top)};
+}
+
+void CoverageRaster::begin(const PixelBox& box, double tolerance) {
+    m_box = box;
+    m_box.width = std::max(0, m_box.width);
+    m_box.height = std::max(0, m_box.height);
+    m_tolerance = tolerance > 1e-3 ? tolerance : 1e-3;
+    m_stride = m_box.width + 2;
+    // Every accumulator is zero between outlines: growing keeps them so.
+    const std::size_t cells = static_cast<std::size_t>(m_stride) * static_cast<std::size_t>(m_box.height);
+    if (m_cells.size() < cells) m_cells.resize(cells, 0.0f);
+    m_words = (m_stride + 63) / 64;
+    m_touched.assign(static_cast<std::size_t>(m_words) * static_cast<std::size_t>(m_box.height), 0);
+    m_open = false;
+}
+
+namespace {
+
+// Points are placed on a grid of 1/64 pixel, as QPainter places them, so that edges cover
+// what its fills cover to a step or two of the 8-bit scale.
+double snap(double v) { return std::floor(v * 64 + 0.5) / 64; }
+
+}  // namespace
+
+void CoverageRaster::moveTo(double x, double y) {
+    close();
+    m_exactStartX = m_exactX = x;
+    m_exactStartY = m_exactY = y;
+    m_startX = m_lastX = snap(x);
+    m_startY = m_lastY = snap(y);
+    m_open = true;
+}
+
+void CoverageRaster::lineTo(double x, double y) {
+    if (!m_open) {
+        moveTo(x, y);
+        return;
+    }
+    m_exactX = x;
+    m_exactY = y;
+    x = snap(x);
+    y = snap(y);
+    edge(m_lastX, m_lastY, x, y);
+    m_lastX = x;
+    m_lastY = y;
+}
+
+void CoverageRaster::cubicTo(double c1x, double c1y, double c2x, double c2y, double x, double y) {
+    if (!m_open) moveTo(m_exactX, m_exactY);
+    // Flattened from where the last segment ended before it was placed on the grid.
+    const double x0 = m_exactX, y0 = m_exactY;
+    // A curve whose hull lies above, below, left or right of the box adds to the box's cells
+    // what its chord adds: the rows it crosses, at the box's edge.
+    const double left = m_box.x, right = m_box.x + m_box.width;
+    const double top = m_box.y, bottom = m_box.y + m_box.height;
+    const double minX = std::min({x0, c1x, c2x, x}), maxX = std::max({x0, c1x, c2x, x});
+    const double minY = std::min({y0, c1y, c2y, y}), maxY = std::max({y0, c1y, c2y, y});
+    if (maxX <= left || minX >= right || maxY <= top || minY >= bottom) {
+        lineTo(x, y);
+        return;
+    }
+    // Halved until both control points lie near the chord: the sum of their distances from it,
+    // measured against its length in x plus y, within the tolerance (as QPainter flattens, so
+    // that edges fall where its own fills put them). At most nine halvings deep.
+    struct Piece {
+        double x0, y0, x1, y1, x2, y2, x3, y3;
+        int depth;
+    };
+    Piece stack[10];
+    int sp = 0;
+    stack[0] = Piece{x0, y0, c1x, c1y, c2x, c2y, x, y, 9};
+    while (sp >= 0) {
+        Piece& b = stack[sp];
+        const double dx = b.x3 - b.x0, dy = b.y3 - b.y0;
+        double l = std::fabs(dx) + std::fabs(dy);
+        double d;
+        if (l > 1) {
+            d = std::fabs(dx * (b.y0 - b.y1) - dy * (b.x0 - b.x1)) + std::fabs(dx * (b.y0 - b.y2) - dy * (b.x0 - b.x2));
+        } else {
+            d = std::fabs(b.x0 - b.x1) + std::fabs(b.y0 - b.y1) + std::fabs(b.x0 - b.x2) + std::fabs(b.y0 - b.y2);
+            l = 1;
+        }
+        if (d < m_tolerance * l || b.depth == 0) {
+            lineTo(b.x3, b.y3);
+            --sp;
+            continue;
+        }
+        // The first half goes on top, to be drawn first.
+        const double ax = (b.x0 + b.x1) / 2, ay = (b.y0 + b.y1) / 2;
+        const double bx = (b.x1 + b.x2) / 2, by = (b.y1 + b.y2) / 2;
+        const double cx = (b.x2 + b.x3) / 2, cy = (b.y2 + b.y3) / 2;
+        const double abx = (ax + bx) / 2, aby = (ay + by) / 2, bcx = (bx + cx) / 2, bcy = (by + cy) / 2;
+        const double mx = (abx + bcx) / 2, my = (aby + bcy) / 2;
+        const int depth = b.depth - 1;
+        Piece& second = b;
+        const Piece first{b.x0, b.y0, ax, ay, abx, aby, mx, my, depth};
+        second = Piece{mx, my, bcx, bcy, cx, cy, b.x3, b.y3, depth};
+        stack[++sp] = first;
+    }
+}
+
+void CoverageRaster::close() {
+    if (!m_open) return;
+    edge(m_lastX, m_lastY, m_startX, m_startY);
+    m_lastX = m_startX;
+    m_lastY = m_startY;
+    m_exactX = m_exactStartX;
+    m_exactY = m_exactStartY;
+    m_open = false;
+}
+
+// Clips the edge to the box's rows and splits it where it crosses the box's left and right
+// sides: a part to the left runs down the left side (it covers the whole row to its right),
+// a part to the right down the right side (where it covers nothing inside).
+void CoverageRaster::edge(double ax, double ay, double bx, double by) {
+    ax -= m_box.x;
+    bx -= m_box.x;
+    ay -= m_box.y;
+    by -= m_box.y;
+    if (ay == by || !(std::isfinite(ax) && std::isfinite(ay) && std::isfinite(bx) && std::isfinite(by))) return;
+    const double w = m_box.width, h = m_box.height;
+    if ((ay <= 0 && by <= 0) || (ay >= h && by >= h)) return;
+    const double dxdy = (bx - ax) / (by - ay);
+    auto clipY = [&](double& x, double& y) {
+        if (y < 0) {
+            x = ax + dxdy * (0 - ay);
+            y = 0;
+        } else if (y > h) {
+            x = ax + dxdy * (h - ay);
+            y = h;
+        }
+    };
+    double x0 = ax, y0 = ay, x1 = bx, y1 = by;
+    clipY(x0, y0);
+    clipY(x1, y1);
+    if (y0 == y1) return;
+    auto piece = [&](double xa, double ya, double xb, double yb) {
+        edgeInBox(static_cast<float>(std::clamp(xa, 0.0, w)), static_cast<float>(ya),
+                  static_cast<float>(std::clamp(xb, 0.0, w)), static_cast<float>(yb));
+    };
+    if ((x0 >= 0 && x0 <= w && x1 >= 0 && x1 <= w) || x0 == x1) {
+        piece(x0, y0, x1, y1);
+        return;
+    }
+    // Split at the crossings of x = 0 and x = w, in order along the edge.
+    double ts[2];
+    int n = 0;
+    for (const double side : {0.0, w}) {
+        const double t = (side - x0) / (x1 - x0);
+        if (t > 0 && t < 1) ts[n++] = t;
+    }
+    if (n == 2 && ts[0] > ts[1]) std::swap(ts[0], ts[1]);
+    double px = x0, py = y0;
+    for (int i = 0; i < n; ++i) {
+        const double qx = x0 + (x1 - x0) * ts[i], qy = y0 + (y1 - y0) * ts[i];
+        piece(px, py, qx, qy);
+        px = qx;
+        py = qy;
+    }
+    piece(px, py, x1, y1);
+}
+
+// The signed area the edge sweeps in each cell of each row it crosses, put where a running
+// sum along the row turns it into the covered area: a cell right of the edge gets the edge's
+// whole height in the row, a cell it passes through the part of that height right of it.
+void CoverageRaster::edgeInBox(float ax, float ay, float bx, float by) {
+    if (ay == by) return;
+    float dir = 1;
+    if (ay > by) {
+        std::swap(ax, bx);
+        std::swap(ay, by);
+        dir = -1;
+    }
+    const float dxdy = (bx - ax) / (by - ay);
+    const float w = static_cast<float>(m_box.width);
+    const int rowFirst = static_cast<int>(ay);
+    const int rowEnd = std::min(m_box.height, static_cast<int>(std::ceil(by)));
+    float x = ax;
+    for (int row = rowFirst; row < rowEnd; ++row) {
+        const float dy = std::min(static_cast<float>(row + 1), by) - std::max(static_cast<float>(row), ay);
+        const float xnext = std::clamp(x + dxdy * dy, 0.0f, w);
+        const float d = dy * dir;
+        float* cells = m_cells.data() + static_cast<std::size_t>(row) * static_cast<std::size_t>(m_stride);
+        const float lo = std::min(x, xnext), hi = std::max(x, xnext);
+        const float loFloor = std::floor(lo);
+        const int loCell = static_cast<int>(loFloor);
+        const float hiCeil = std::ceil(hi);
+        const int hiCell = static_cast<int>(hiCeil);
+        int last;
+        if (hiCell <= loCell + 1) {
+            // Within one column: the cell gets the part right of the edge's mean x.
+            const float mid = 0.5f * (x + xnext) - loFloor;
+            cells[loCell] += d - d * mid;
+            cells[loCell + 1] += d * mid;
+            last = loCell + 1;
+        } else {
+            const float s = 1.0f / (hi - lo);
+            const float loFrac = lo - loFloor;
+            const float a0 = 0.5f * s * (1.0f - loFrac) * (1.0f - loFrac);
+            const float hiFrac = hi - hiCeil + 1.0f;
+            const float am = 0.5f * s * hiFrac * hiFrac;
+            cells[loCell] += d * a0;
+            if (hiCell == loCell + 2) {
+                cells[loCell + 1] += d * (1.0f - a0 - am);
+            } else {
+                const float a1 = s * (1.5f - loFrac);
+                cells[loCell + 1] += d * (a1 - a0);
+                for (int c = loCell + 2; c < hiCell - 1; ++c) cells[c] += d * s;
+                const float a2 = a1 + static_cast<float>(hiCell - loCell - 3) * s;
+                cells[hiCell - 1] += d * (1.0f - a2 - am);
+            }
+            cells[hiCell] += d * am;
+            last = hiCell;
+        }
+        touch(row, loCell, last + 1);
+        x = xnext;
+    }
+}
+
+void CoverageRaster::touch(int row, int from, int to) {
+    std::uint64_t* bits = m_touched.data() + static_cast<std::size_t>(row) * static_cast<std::size_t>(m_words);
+    for (int word = from >> 6; word <= (to - 1) >> 6; ++word) {
+        const int lo = std::max(from, word * 64) - word * 64, hi = std::min(to, word * 64 + 64) - word * 64;
+        const std::uint64_t upper = hi == 64 ? ~0ULL : (1ULL << hi) - 1;
+        bits[word] |= upper & ~((1ULL << lo) - 1);
+    }
+}
+
+const std::vector<CoverageRaster::Span>& CoverageRaster::takeRow(int y) {
+    m_spans.clear();
+    const int row = y - m_box.y;
+    if (row < 0 || row >= m_box.height) return m_spans;
+    std::uint64_t* bits = m_touched.data() + static_cast<std::size_t>(row) * static_cast<std::size_t>(m_words);
+    float* cells = m_cells.data() + static_cast<std::size_t>(row) * static_cast<std::size_t>(m_stride);
+    const int width = m_box.width;
+    float sum = 0;
+    int runStart = 0;
+    std::uint32_t runCoverage = 0;
+    for (int word = 0; word < m_words; ++word) {
+        std::uint64_t w = bits[word];
+        bits[word] = 0;
+        while (w) {
+            const int x = word * 64 + __builtin_ctzll(w);
+            w &= w - 1;
+            sum += cells[x];
+            cells[x] = 0;
+            if (x >= width) continue;
+            const float c = std::fabs(sum);
+            const std::uint32_t coverage = c >= 1 ? 255 : static_cast<std::uint32_t>(std::min(255.0f, c * 256));
+            if (coverage == runCoverage) continue;
+            if (runCoverage) m_spans.push_back(Span{m_box.x + runStart, x - runStart, runCoverage});
+            runStart = x;
+            runCoverage = coverage;
+        }
+    }
+    // A run still open reaches the box's right side: the outline goes on beyond it.
+    if (runCoverage && runStart < width) m_spans.push_back(Span{m_box.x + runStart, width - runStart, runCoverage});
+    return m_spans;
+}
+
+void CoverageRaster::finish() {
+    for (int row = 0; row < m_box.height; ++row) {
+        std::uint64_t* bits = m_touched.data() + static_cast<std::size_t>(row) * static_cast<std::size_t>(m_words);
+        float* cells = m_cells.data() + static_cast<std::size_t>(row) * static_cast<std::size_t>(m_stride);
+        for (int word = 0; word < m_words; ++word) {
+            for (std::uint64_t w = bits[word]; w; w &= w - 1) cells[word * 64 + __builtin_ctzll(w)] = 0;
+            bits[word] = 0;
+        }
+    }
+}
+
+void blendSpan(std::uint32_t* dst, std::uint32_t coverage, const std::uint8_t* mask, int n, std::uint32_t colour,
+               bool plusLighter) {
+    if (mask) {
+        // Runs of a mask fully in or fully out, and single pixels along its edges.
+        int i = 0;
+        while (i < n) {
+            const std::uint32_t m = mask[i];
+            int j = i + 1;
+            while (j < n && mask[j] == m) ++j;
+            if (m == 255) {
+                blendSpan(dst + i, coverage, nullptr, j - i, colour, plusLighter);
+            } else if (m != 0) {
+                const std::uint32_t c = mul8(coverage, m);
+                if (c) blendSpan(dst + i, c, nullptr, j - i, colour, plusLighter);
+            }
+            i = j;
+        }
+        return;
+    }
+    if (plusLighter) {
+        for (int i = 0; i < n; ++i) {
+            const std::uint32_t d = dst[i];
+            const std::uint32_t sum = addSaturated(d, colour);
+            dst[i] = coverage == 255 ? sum : interpolate255(sum, coverage, d, 255 - coverage);
+        }
+        return;
+    }
+    const std::uint32_t s = coverage == 255 ? colour : byteMul(colour, coverage);
+    const std::uint32_t rest = 255 - (s >> 24);
+    if (rest == 0) {
+        std::fill(dst, dst + n, s);
+    } else {
+        for (int i = 0; i < n; ++i) dst[i] = s + byteMul(dst[i], rest);
+    }
+}
+
+}  // namespace quillbox

@@ -1,0 +1,89 @@
+// Antialiased coverage of outlines filled by the nonzero rule, over a box of bitmap pixels, and
+// the blends that paint a solid premultiplied colour through it. Coverage is the exact area of
+// each pixel inside the outline: every edge adds the signed area it sweeps to the cells of its
+// rows, a running sum along each row gives the winding-weighted area, and its magnitude,
+// clamped to one, is the pixel's coverage.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+namespace quillbox {
+
+// A pixel box, half open, in bitmap pixels.
+struct PixelBox {
+    int x = 0, y = 0, width = 0, height = 0;
+    [[nodiscard]] bool isEmpty() const { return width <= 0 || height <= 0; }
+    [[nodiscard]] PixelBox intersected(const PixelBox& o) const;
+};
+
+// Accumulates the edges of one outline at a time. Curves are flattened within the tolerance
+// (in pixels); contours are closed as a fill closes them. Edges outside the box still count
+// for the pixels to their right; nothing outside the box is written.
+class CoverageRaster {
+public:
+    void begin(const PixelBox& box, double tolerance);
+    void moveTo(double x, double y);
+    void lineTo(double x, double y);
+    void cubicTo(double c1x, double c1y, double c2x, double c2y, double x, double y);
+    void close();  // back to the contour's start
+
+    [[nodiscard]] const PixelBox& box() const { return m_box; }
+    // A run of pixels of one coverage (1...255) in a row, x in bitmap pixels.
+    struct Span {
+        int x;
+        int length;
+        std::uint32_t coverage;
+    };
+    // The coverage of row y (in bitmap pixels, inside the box) as runs left to right, pixels
+    // of no coverage left out; empty for an empty row. Each row is taken at most once: taking
+    // it clears its accumulators.
+    const std::vector<Span>& takeRow(int y);
+    // Clears whatever rows were not taken, ready for the next begin.
+    void finish();
+
+private:
+    void edge(double ax, double ay, double bx, double by);
+    void edgeInBox(float ax, float ay, float bx, float by);
+
+    PixelBox m_box;
+    double m_tolerance = 0.1;
+    int m_stride = 0;
+    void touch(int row, int from, int to);
+
+    std::vector<float> m_cells;  // per row: width + 2 accumulators
+    // Per row, a bit for each cell an edge has added to; the coverage is constant in between.
+    int m_words = 0;
+    std::vector<std::uint64_t> m_touched;
+    std::vector<Span> m_spans;
+    double m_startX = 0, m_startY = 0, m_lastX = 0, m_lastY = 0;  // on the 1/64 pixel grid
+    double m_exactX = 0, m_exactY = 0, m_exactStartX = 0, m_exactStartY = 0;  // as given
+    bool m_open = false;
+};
+
+// An 8-bit coverage mask over a box: a clip, with the masks of the clips it lies inside
+// multiplied in. Outside the box everything is clipped away.
+struct CoverageMask {
+    PixelBox box;
+    std::vector<std::uint8_t> bytes;  // box.width per row
+    [[nodiscard]] const std::uint8_t* row(int y) const {
+        return bytes.data() + static_cast<std::size_t>(y - box.y) * static_cast<std::size_t>(box.width);
+    }
+};
+
+// Round(x a / 255) for each byte of x, as QtGui rounds it.
+inline std::uint32_t byteMul(std::uint32_t x, std::uint32_t a) {
+    std::uint64_t t = ((static_cast<std::uint64_t>(x) | (static_cast<std::uint64_t>(x) << 24)) &
+                       0x00ff00ff00ff00ffULL) * a;
+    t = (t + ((t >> 8) & 0x00ff00ff00ff00ffULL) + 0x0080008000800080ULL) >> 8;
+    t &= 0x00ff00ff00ff00ffULL;
+    return static_cast<std::uint32_t>(t) | static_cast<std::uint32_t>(t >> 24);
+}
+
+// Paints n pixels of a premultiplied ARGB32 row with the premultiplied colour at the given
+// coverage, times the mask's bytes where a mask is given: source-over, or plus-lighter (the sum,
+// saturated, faded in by the coverage).
+void blendSpan(std::uint32_t* dst, std::uint32_t coverage, const std::uint8_t* mask, int n, std::uint32_t colour,
+               bool plusLighter);
+
+}  // namespace quillbox
