@@ -272,26 +272,23 @@ void Canvas::draw(const Path& path, bool fill, bool stroke) {
         if (!stroke) return;
     }
     // A stroke is the fill of its outline, as QPainter strokes a pen wider than a pixel: the
-    // outline made by Qt's own stroker, its curves within a quarter of a pixel as QPainter
-    // sets them. A pen of a pixel or less QPainter draws as a line of its own kind, and paints.
+    // outline made by Qt's own stroker. QPainter draws a pen of a pixel or less as a line of
+    // its own kind; its outline's fill covers the same pixels with the line's exact area,
+    // within the antialiasing of its edges.
+    // The stroker flattens its curves within a quarter of a unit: the path is stroked in pixels,
+    // where they come within a quarter of a pixel as QPainter's do. That needs a transform
+    // that scales alike in every direction; under any other, QPainter strokes.
     const double pixels = std::sqrt(std::fabs(m.determinant()));
-    if (stroke && !fill && m_state.lineWidth * pixels > 1) {
+    const bool similar = std::fabs(m.m11() - m.m22()) + std::fabs(m.m12() + m.m21()) <= 1e-9 * pixels ||
+                         std::fabs(m.m11() + m.m22()) + std::fabs(m.m12() - m.m21()) <= 1e-9 * pixels;
+    if (stroke && !fill && pixels > 0 && similar) {
         QPainterPathStroker stroker;
-        stroker.setWidth(m_state.lineWidth);
+        stroker.setWidth(m_state.lineWidth * pixels);
         stroker.setCapStyle(toQ(m_state.cap));
         stroker.setJoinStyle(toQ(m_state.join));
         stroker.setMiterLimit(5);
-        // The stroker flattens its curves within a quarter of a unit: stroked in pixels, where
-        // the transform is a similarity, they come within a quarter of a pixel as QPainter's do.
-        const bool similar = std::fabs(m.m11() - m.m22()) + std::fabs(m.m12() + m.m21()) < 1e-9 * pixels ||
-                             std::fabs(m.m11() + m.m22()) + std::fabs(m.m12() - m.m21()) < 1e-9 * pixels;
-        const std::uint32_t colour = premultiplied(m_state.stroke, m_state.alpha);
-        if (similar) {
-            stroker.setWidth(m_state.lineWidth * pixels);
-            if (fillDirect(stroker.createStroke(m.map(path.qt())), colour, box & area, QTransform())) return;
-        } else if (fillDirect(stroker.createStroke(path.qt()), colour, box & area, m)) {
-            return;
-        }
+        const QPainterPath outline = stroker.createStroke(m.map(path.qt()));
+        if (fillDirect(outline, premultiplied(m_state.stroke, m_state.alpha), box & area, QTransform())) return;
     }
     QPainter& p = prepare(true);
     if (stroke) {
