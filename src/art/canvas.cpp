@@ -106,7 +106,15 @@ struct Canvas::ClipList {
     QRectF own;     // the path's box
     QRectF bounds;  // of the whole chain's intersection
     // The chain's coverage over its pixels in the bitmap, made when a fill first needs it.
-    mutable std::unique_ptr<CoverageMask> mask;
+    mutable std::shared_ptr<const CoverageMask> mask;
+};
+
+// A mask made lately, for a clip of the same path set again inside the same chain (the art
+// clips to one outline in several places of a frame).
+struct Canvas::CachedMask {
+    std::shared_ptr<const ClipList> parent;
+    QPainterPath path;
+    std::shared_ptr<const CoverageMask> mask;
 };
 
 // One drawing target: the bitmap itself, or the buffer of an open transparency layer placed
@@ -345,8 +353,17 @@ bool Canvas::fillDirect(const QPainterPath& path, std::uint32_t colour, const QR
 // the large one's edges over the small box alone.
 const CoverageMask& Canvas::maskOf(const ClipList& clip) {
     if (clip.mask) return *clip.mask;
-    auto mask = std::make_unique<CoverageMask>();
-    mask->box = pixelsOf(clip.bounds).intersected(PixelBox{0, 0, m_width, m_height});
+    const PixelBox pixels = pixelsOf(clip.bounds).intersected(PixelBox{0, 0, m_width, m_height});
+    for (const CachedMask& cached : m_masks) {
+        const PixelBox& b = cached.mask->box;
+        if (cached.parent == clip.parent && b.x == pixels.x && b.y == pixels.y && b.width == pixels.width &&
+            b.height == pixels.height && cached.path == clip.path) {
+            clip.mask = cached.mask;
+            return *clip.mask;
+        }
+    }
+    auto mask = std::make_shared<CoverageMask>();
+    mask->box = pixels;
     const PixelBox& box = mask->box;
     const std::size_t width = static_cast<std::size_t>(std::max(0, box.width));
     mask->bytes.assign(width * static_cast<std::size_t>(std::max(0, box.height)), 0);
@@ -386,7 +403,9 @@ const CoverageMask& Canvas::maskOf(const ClipList& clip) {
         m_raster->finish();
         first = false;
     }
-    clip.mask = std::move(mask);
+    clip.mask = mask;
+    if (m_masks.size() >= 8) m_masks.erase(m_masks.begin());
+    m_masks.push_back(CachedMask{clip.parent, clip.path, std::move(mask)});
     return *clip.mask;
 }
 

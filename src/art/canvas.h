@@ -94,6 +94,7 @@ public:
 
 private:
     struct ClipList;
+    struct CachedMask;
     struct State {
         QTransform ctm;
         std::shared_ptr<const ClipList> clip;
@@ -125,6 +126,7 @@ private:
     std::vector<std::unique_ptr<Surface>> m_surfaces;  // [0] is the bitmap itself
     std::vector<std::unique_ptr<Surface>> m_spare;     // layer buffers kept for reuse
     std::unique_ptr<CoverageRaster> m_raster;
+    std::vector<CachedMask> m_masks;
 };
 
 // Runs body, a drawing pass, where QtGui paints on the calling thread alone, and returns when

@@ -65,7 +65,13 @@ namespace {
 
 // Points are placed on a grid of 1/64 pixel, as QPainter places them, so that edges cover
 // what its fills cover to a step or two of the 8-bit scale.
-double snap(double v) { return std::floor(v * 64 + 0.5) / 64; }
+double snap(double v) {
+    if (!(std::fabs(v) < 1e12)) return v;
+    const double s = v * 64 + 0.5;
+    auto i = static_cast<long long>(s);
+    if (static_cast<double>(i) > s) --i;
+    return static_cast<double>(i) * (1.0 / 64);
+}
 
 }  // namespace
 
@@ -166,7 +172,8 @@ void CoverageRaster::edge(double ax, double ay, double bx, double by) {
     by -= m_box.y;
     if (ay == by || !(std::isfinite(ax) && std::isfinite(ay) && std::isfinite(bx) && std::isfinite(by))) return;
     const double w = m_box.width, h = m_box.height;
-    if ((ay <= 0 && by <= 0) || (ay >= h && by >= h)) return;
+    // Above, below or right of the box, an edge covers nothing inside it.
+    if ((ay <= 0 && by <= 0) || (ay >= h && by >= h) || (ax >= w && bx >= w)) return;
     const double dxdy = (bx - ax) / (by - ay);
     auto clipY = [&](double& x, double& y) {
         if (y < 0) {
@@ -221,18 +228,20 @@ void CoverageRaster::edgeInBox(float ax, float ay, float bx, float by) {
     const float dxdy = (bx - ax) / (by - ay);
     const float w = static_cast<float>(m_box.width);
     const int rowFirst = static_cast<int>(ay);
-    const int rowEnd = std::min(m_box.height, static_cast<int>(std::ceil(by)));
+    const int rowEnd = std::min(m_box.height, static_cast<int>(by) + (static_cast<float>(static_cast<int>(by)) < by));
     float x = ax;
-    for (int row = rowFirst; row < rowEnd; ++row) {
+    float* cells = m_cells.data() + static_cast<std::size_t>(rowFirst) * static_cast<std::size_t>(m_stride);
+    std::uint64_t* bits = m_touched.data() + static_cast<std::size_t>(rowFirst) * static_cast<std::size_t>(m_words);
+    for (int row = rowFirst; row < rowEnd; ++row, cells += m_stride, bits += m_words) {
         const float dy = std::min(static_cast<float>(row + 1), by) - std::max(static_cast<float>(row), ay);
         const float xnext = std::clamp(x + dxdy * dy, 0.0f, w);
         const float d = dy * dir;
-        float* cells = m_cells.data() + static_cast<std::size_t>(row) * static_cast<std::size_t>(m_stride);
         const float lo = std::min(x, xnext), hi = std::max(x, xnext);
-        const float loFloor = std::floor(lo);
-        const int loCell = static_cast<int>(loFloor);
-        const float hiCeil = std::ceil(hi);
-        const int hiCell = static_cast<int>(hiCeil);
+        // Both are at least 0: conversion truncates to the floor.
+        const int loCell = static_cast<int>(lo);
+        const auto loFloor = static_cast<float>(loCell);
+        const int hiCell = static_cast<int>(hi) + (static_cast<float>(static_cast<int>(hi)) < hi);
+        const auto hiCeil = static_cast<float>(hiCell);
         int last;
         if (hiCell <= loCell + 1) {
             // Within one column: the cell gets the part right of the edge's mean x.
@@ -259,13 +268,16 @@ void CoverageRaster::edgeInBox(float ax, float ay, float bx, float by) {
             cells[hiCell] += d * am;
             last = hiCell;
         }
-        touch(row, loCell, last + 1);
+        if ((loCell >> 6) == (last >> 6)) {
+            bits[loCell >> 6] |= ((2ULL << (last - (loCell & ~63))) - 1) & ~((1ULL << (loCell & 63)) - 1);
+        } else {
+            touch(bits, loCell, last + 1);
+        }
         x = xnext;
     }
 }
 
-void CoverageRaster::touch(int row, int from, int to) {
-    std::uint64_t* bits = m_touched.data() + static_cast<std::size_t>(row) * static_cast<std::size_t>(m_words);
+void CoverageRaster::touch(std::uint64_t* bits, int from, int to) {
     for (int word = from >> 6; word <= (to - 1) >> 6; ++word) {
         const int lo = std::max(from, word * 64) - word * 64, hi = std::min(to, word * 64 + 64) - word * 64;
         const std::uint64_t upper = hi == 64 ? ~0ULL : (1ULL << hi) - 1;

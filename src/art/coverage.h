@@ -49,7 +49,7 @@ private:
     PixelBox m_box;
     double m_tolerance = 0.1;
     int m_stride = 0;
-    void touch(int row, int from, int to);
+    static void touch(std::uint64_t* bits, int from, int to);  // cells [from, to) of a row
 
     std::vector<float> m_cells;  // per row: width + 2 accumulators
     // Per row, a bit for each cell an edge has added to; the coverage is constant in between.
