@@ -340,8 +340,13 @@ bool Canvas::fillDirect(const QPainterPath& path, std::uint32_t colour, const QR
     for (int y = box.y; y < box.y + box.height; ++y) {
         auto* row = reinterpret_cast<std::uint32_t*>(bits + static_cast<std::size_t>(y - s.oy) * stride) - s.ox;
         const std::uint8_t* clip = mask ? mask->row(y) - mask->box.x : nullptr;
-        for (const CoverageRaster::Span& span : m_raster->takeRow(y))
-            blendSpan(row + span.x, span.coverage, clip ? clip + span.x : nullptr, span.length, colour, plus);
+        for (const CoverageRaster::Span& span : m_raster->takeRow(y)) {
+            if (span.length == 1 && !clip) {
+                blendPixel(row[span.x], span.coverage, colour, plus);  // an edge pixel, the most common run
+            } else {
+                blendSpan(row + span.x, span.coverage, clip ? clip + span.x : nullptr, span.length, colour, plus);
+            }
+        }
     }
     m_raster->finish();
     return true;

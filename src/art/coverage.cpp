@@ -6,41 +6,6 @@
 
 namespace quillbox {
 
-namespace {
-
-constexpr std::uint64_t spreadMask = 0x00ff00ff00ff00ffULL;
-
-std::uint64_t spread(std::uint32_t x) {
-    return (static_cast<std::uint64_t>(x) | (static_cast<std::uint64_t>(x) << 24)) & spreadMask;
-}
-
-std::uint32_t pack(std::uint64_t t) {
-    t = (t + ((t >> 8) & spreadMask) + 0x0080008000800080ULL) >> 8;
-    t &= spreadMask;
-    return static_cast<std::uint32_t>(t) | static_cast<std::uint32_t>(t >> 24);
-}
-
-// (x a + y b) / 255 for each byte, rounded as byteMul rounds.
-std::uint32_t interpolate255(std::uint32_t x, std::uint32_t a, std::uint32_t y, std::uint32_t b) {
-    return pack(spread(x) * a + spread(y) * b);
-}
-
-std::uint32_t addSaturated(std::uint32_t x, std::uint32_t y) {
-    std::uint32_t out = 0;
-    for (int shift = 0; shift < 32; shift += 8) {
-        const std::uint32_t s = ((x >> shift) & 0xFF) + ((y >> shift) & 0xFF);
-        out |= (s < 255 ? s : 255) << shift;
-    }
-    return out;
-}
-
-std::uint32_t mul8(std::uint32_t a, std::uint32_t b) {
-    const std::uint32_t t = a * b;
-    return (t + (t >> 8) + 0x80) >> 8;
-}
-
-}  // namespace
-
 PixelBox PixelBox::intersected(const PixelBox& o) const {
     const int left = std::max(x, o.x), top = std::max(y, o.y);
     const int right = std::min(x + width, o.x + o.width), bottom = std::min(y + height, o.y + o.height);
@@ -77,10 +42,8 @@ double snap(double v) {
 
 void CoverageRaster::moveTo(double x, double y) {
     close();
-    m_exactStartX = m_exactX = x;
-    m_exactStartY = m_exactY = y;
-    m_startX = m_lastX = snap(x);
-    m_startY = m_lastY = snap(y);
+    m_startX = m_lastX = x;
+    m_startY = m_lastY = y;
     m_open = true;
 }
 
@@ -89,19 +52,14 @@ void CoverageRaster::lineTo(double x, double y) {
         moveTo(x, y);
         return;
     }
-    m_exactX = x;
-    m_exactY = y;
-    x = snap(x);
-    y = snap(y);
     edge(m_lastX, m_lastY, x, y);
     m_lastX = x;
     m_lastY = y;
 }
 
 void CoverageRaster::cubicTo(double c1x, double c1y, double c2x, double c2y, double x, double y) {
-    if (!m_open) moveTo(m_exactX, m_exactY);
-    // Flattened from where the last segment ended before it was placed on the grid.
-    const double x0 = m_exactX, y0 = m_exactY;
+    if (!m_open) moveTo(m_lastX, m_lastY);
+    const double x0 = m_lastX, y0 = m_lastY;
     // A curve whose hull lies above, below, left or right of the box adds to the box's cells
     // what its chord adds: the rows it crosses, at the box's edge.
     const double left = m_box.x, right = m_box.x + m_box.width;
@@ -157,8 +115,6 @@ void CoverageRaster::close() {
     edge(m_lastX, m_lastY, m_startX, m_startY);
     m_lastX = m_startX;
     m_lastY = m_startY;
-    m_exactX = m_exactStartX;
-    m_exactY = m_exactStartY;
     m_open = false;
 }
 
@@ -170,9 +126,16 @@ void CoverageRaster::edge(double ax, double ay, double bx, double by) {
     bx -= m_box.x;
     ay -= m_box.y;
     by -= m_box.y;
-    if (ay == by || !(std::isfinite(ax) && std::isfinite(ay) && std::isfinite(bx) && std::isfinite(by))) return;
     const double w = m_box.width, h = m_box.height;
-    // Above, below or right of the box, an edge covers nothing inside it.
+    // Above, below or right of the box, an edge covers nothing inside it: told before the ends
+    // are placed on the grid, which moves them by at most half a step.
+    constexpr double half = 1.0 / 128;
+    if ((ay < half && by < half) || (ay >= h - half && by >= h - half) || (ax >= w - half && bx >= w - half)) return;
+    ax = snap(ax);
+    ay = snap(ay);
+    bx = snap(bx);
+    by = snap(by);
+    if (ay == by || !(std::isfinite(ax) && std::isfinite(ay) && std::isfinite(bx) && std::isfinite(by))) return;
     if ((ay <= 0 && by <= 0) || (ay >= h && by >= h) || (ax >= w && bx >= w)) return;
     const double dxdy = (bx - ax) / (by - ay);
     auto clipY = [&](double& x, double& y) {
@@ -348,11 +311,7 @@ void blendSpan(std::uint32_t* dst, std::uint32_t coverage, const std::uint8_t* m
         return;
     }
     if (plusLighter) {
-        for (int i = 0; i < n; ++i) {
-            const std::uint32_t d = dst[i];
-            const std::uint32_t sum = addSaturated(d, colour);
-            dst[i] = coverage == 255 ? sum : interpolate255(sum, coverage, d, 255 - coverage);
-        }
+        for (int i = 0; i < n; ++i) blendPixel(dst[i], coverage, colour, true);
         return;
     }
     const std::uint32_t s = coverage == 255 ? colour : byteMul(colour, coverage);

@@ -56,8 +56,7 @@ private:
     int m_words = 0;
     std::vector<std::uint64_t> m_touched;
     std::vector<Span> m_spans;
-    double m_startX = 0, m_startY = 0, m_lastX = 0, m_lastY = 0;  // on the 1/64 pixel grid
-    double m_exactX = 0, m_exactY = 0, m_exactStartX = 0, m_exactStartY = 0;  // as given
+    double m_startX = 0, m_startY = 0, m_lastX = 0, m_lastY = 0;
     bool m_open = false;
 };
 
@@ -71,18 +70,59 @@ struct CoverageMask {
     }
 };
 
-// Round(x a / 255) for each byte of x, as QtGui rounds it.
-inline std::uint32_t byteMul(std::uint32_t x, std::uint32_t a) {
-    std::uint64_t t = ((static_cast<std::uint64_t>(x) | (static_cast<std::uint64_t>(x) << 24)) &
-                       0x00ff00ff00ff00ffULL) * a;
-    t = (t + ((t >> 8) & 0x00ff00ff00ff00ffULL) + 0x0080008000800080ULL) >> 8;
-    t &= 0x00ff00ff00ff00ffULL;
+namespace blend {
+
+constexpr std::uint64_t spreadMask = 0x00ff00ff00ff00ffULL;
+
+inline std::uint64_t spread(std::uint32_t x) {
+    return (static_cast<std::uint64_t>(x) | (static_cast<std::uint64_t>(x) << 24)) & spreadMask;
+}
+
+inline std::uint32_t pack(std::uint64_t t) {
+    t = (t + ((t >> 8) & spreadMask) + 0x0080008000800080ULL) >> 8;
+    t &= spreadMask;
     return static_cast<std::uint32_t>(t) | static_cast<std::uint32_t>(t >> 24);
 }
 
-// Paints n pixels of a premultiplied ARGB32 row with the premultiplied colour at the given
-// coverage, times the mask's bytes where a mask is given: source-over, or plus-lighter (the sum,
-// saturated, faded in by the coverage).
+inline std::uint32_t addSaturated(std::uint32_t x, std::uint32_t y) {
+    std::uint32_t out = 0;
+    for (int shift = 0; shift < 32; shift += 8) {
+        const std::uint32_t s = ((x >> shift) & 0xFF) + ((y >> shift) & 0xFF);
+        out |= (s < 255 ? s : 255) << shift;
+    }
+    return out;
+}
+
+}  // namespace blend
+
+// Round(x a / 255) for each byte of x, as QtGui rounds it.
+inline std::uint32_t byteMul(std::uint32_t x, std::uint32_t a) { return blend::pack(blend::spread(x) * a); }
+
+// (x a + y b) / 255 for each byte, rounded as byteMul rounds.
+inline std::uint32_t interpolate255(std::uint32_t x, std::uint32_t a, std::uint32_t y, std::uint32_t b) {
+    return blend::pack(blend::spread(x) * a + blend::spread(y) * b);
+}
+
+// Round(a b / 255) for two coverages.
+inline std::uint32_t mul8(std::uint32_t a, std::uint32_t b) {
+    const std::uint32_t t = a * b;
+    return (t + (t >> 8) + 0x80) >> 8;
+}
+
+// One pixel of a premultiplied ARGB32 row painted with the premultiplied colour at a coverage
+// of 1...255: source-over, or plus-lighter (the sum, saturated, faded in by the coverage).
+inline void blendPixel(std::uint32_t& d, std::uint32_t coverage, std::uint32_t colour, bool plusLighter) {
+    if (plusLighter) {
+        const std::uint32_t sum = blend::addSaturated(d, colour);
+        d = coverage == 255 ? sum : interpolate255(sum, coverage, d, 255 - coverage);
+    } else {
+        const std::uint32_t s = coverage == 255 ? colour : byteMul(colour, coverage);
+        d = s + byteMul(d, 255 - (s >> 24));
+    }
+}
+
+// Paints n pixels as blendPixel does, at the given coverage times the mask's bytes where a
+// mask is given.
 void blendSpan(std::uint32_t* dst, std::uint32_t coverage, const std::uint8_t* mask, int n, std::uint32_t colour,
                bool plusLighter);
 
