@@ -283,9 +283,9 @@ void Canvas::draw(const Path& path, bool fill, bool stroke) {
     // outline made by Qt's own stroker. QPainter draws a pen of a pixel or less as a line of
     // its own kind; its outline's fill covers the same pixels with the line's exact area,
     // within the antialiasing of its edges.
-    // The stroker flattens its curves within a quarter of a unit: the path is stroked in pixels,
-    // where they come within a quarter of a pixel as QPainter's do. That needs a transform
-    // that scales alike in every direction; under any other, QPainter strokes.
+    // Where the transform scales alike in every direction the path is stroked in pixels, its
+    // outline's curves within a quarter of a pixel, which puts the outline where QPainter's own
+    // stroke puts it. Under any other transform QPainter strokes.
     const double pixels = std::sqrt(std::fabs(m.determinant()));
     const bool similar = std::fabs(m.m11() - m.m22()) + std::fabs(m.m12() + m.m21()) <= 1e-9 * pixels ||
                          std::fabs(m.m11() + m.m22()) + std::fabs(m.m12() - m.m21()) <= 1e-9 * pixels;

@@ -60,54 +60,12 @@ void CoverageRaster::lineTo(double x, double y) {
 void CoverageRaster::cubicTo(double c1x, double c1y, double c2x, double c2y, double x, double y) {
     if (!m_open) moveTo(m_lastX, m_lastY);
     const double x0 = m_lastX, y0 = m_lastY;
-    // A curve whose hull lies above, below, left or right of the box adds to the box's cells
-    // what its chord adds: the rows it crosses, at the box's edge.
-    const double left = m_box.x, right = m_box.x + m_box.width;
-    const double top = m_box.y, bottom = m_box.y + m_box.height;
-    const double minX = std::min({x0, c1x, c2x, x}), maxX = std::max({x0, c1x, c2x, x});
-    const double minY = std::min({y0, c1y, c2y, y}), maxY = std::max({y0, c1y, c2y, y});
-    if (maxX <= left || minX >= right || maxY <= top || minY >= bottom) {
+    if (misses(std::min({x0, c1x, c2x, x}), std::min({y0, c1y, c2y, y}), std::max({x0, c1x, c2x, x}),
+               std::max({y0, c1y, c2y, y}))) {
         lineTo(x, y);
         return;
     }
-    // Halved until both control points lie near the chord: the sum of their distances from it,
-    // measured against its length in x plus y, within the tolerance (as QPainter flattens, so
-    // that edges fall where its own fills put them). At most nine halvings deep.
-    struct Piece {
-        double x0, y0, x1, y1, x2, y2, x3, y3;
-        int depth;
-    };
-    Piece stack[10];
-    int sp = 0;
-    stack[0] = Piece{x0, y0, c1x, c1y, c2x, c2y, x, y, 9};
-    while (sp >= 0) {
-        Piece& b = stack[sp];
-        const double dx = b.x3 - b.x0, dy = b.y3 - b.y0;
-        double l = std::fabs(dx) + std::fabs(dy);
-        double d;
-        if (l > 1) {
-            d = std::fabs(dx * (b.y0 - b.y1) - dy * (b.x0 - b.x1)) + std::fabs(dx * (b.y0 - b.y2) - dy * (b.x0 - b.x2));
-        } else {
-            d = std::fabs(b.x0 - b.x1) + std::fabs(b.y0 - b.y1) + std::fabs(b.x0 - b.x2) + std::fabs(b.y0 - b.y2);
-            l = 1;
-        }
-        if (d < m_tolerance * l || b.depth == 0) {
-            lineTo(b.x3, b.y3);
-            --sp;
-            continue;
-        }
-        // The first half goes on top, to be drawn first.
-        const double ax = (b.x0 + b.x1) / 2, ay = (b.y0 + b.y1) / 2;
-        const double bx = (b.x1 + b.x2) / 2, by = (b.y1 + b.y2) / 2;
-        const double cx = (b.x2 + b.x3) / 2, cy = (b.y2 + b.y3) / 2;
-        const double abx = (ax + bx) / 2, aby = (ay + by) / 2, bcx = (bx + cx) / 2, bcy = (by + cy) / 2;
-        const double mx = (abx + bcx) / 2, my = (aby + bcy) / 2;
-        const int depth = b.depth - 1;
-        Piece& second = b;
-        const Piece first{b.x0, b.y0, ax, ay, abx, aby, mx, my, depth};
-        second = Piece{mx, my, bcx, bcy, cx, cy, b.x3, b.y3, depth};
-        stack[++sp] = first;
-    }
+    flattenCubic(x0, y0, c1x, c1y, c2x, c2y, x, y, m_tolerance, [&](double px, double py) { lineTo(px, py); });
 }
 
 void CoverageRaster::close() {

@@ -29,6 +29,11 @@ public:
     void close();  // back to the contour's start
 
     [[nodiscard]] const PixelBox& box() const { return m_box; }
+    // Whether a shape within these bounds lies above, below, left or right of the box: a curve
+    // there adds to the box's cells what its chord adds (the rows it crosses, at the box's edge).
+    [[nodiscard]] bool misses(double minX, double minY, double maxX, double maxY) const {
+        return maxX <= m_box.x || minX >= m_box.x + m_box.width || maxY <= m_box.y || minY >= m_box.y + m_box.height;
+    }
     // A run of pixels of one coverage (1...255) in a row, x in bitmap pixels.
     struct Span {
         int x;
@@ -59,6 +64,50 @@ private:
     double m_startX = 0, m_startY = 0, m_lastX = 0, m_lastY = 0;
     bool m_open = false;
 };
+
+// Calls line(x, y) with the end of each chord of the cubic from (x0, y0), halving the curve
+// until both control points lie near the chord: the sum of their distances from it, measured
+// against its length in x plus y, within the tolerance (as QPainter flattens, so that edges fall
+// where its own fills put them). At most nine halvings deep.
+template <class Line>
+void flattenCubic(double x0, double y0, double x1, double y1, double x2, double y2, double x3, double y3,
+                  double tolerance, Line&& line) {
+    struct Piece {
+        double x0, y0, x1, y1, x2, y2, x3, y3;
+        int depth;
+    };
+    Piece stack[10];
+    int sp = 0;
+    stack[0] = Piece{x0, y0, x1, y1, x2, y2, x3, y3, 9};
+    while (sp >= 0) {
+        Piece& b = stack[sp];
+        const double dx = b.x3 - b.x0, dy = b.y3 - b.y0;
+        double l = (dx < 0 ? -dx : dx) + (dy < 0 ? -dy : dy);
+        double d;
+        auto abs = [](double v) { return v < 0 ? -v : v; };
+        if (l > 1) {
+            d = abs(dx * (b.y0 - b.y1) - dy * (b.x0 - b.x1)) + abs(dx * (b.y0 - b.y2) - dy * (b.x0 - b.x2));
+        } else {
+            d = abs(b.x0 - b.x1) + abs(b.y0 - b.y1) + abs(b.x0 - b.x2) + abs(b.y0 - b.y2);
+            l = 1;
+        }
+        if (d < tolerance * l || b.depth == 0) {
+            line(b.x3, b.y3);
+            --sp;
+            continue;
+        }
+        // The first half goes on top, to be drawn first.
+        const double ax = (b.x0 + b.x1) / 2, ay = (b.y0 + b.y1) / 2;
+        const double bx = (b.x1 + b.x2) / 2, by = (b.y1 + b.y2) / 2;
+        const double cx = (b.x2 + b.x3) / 2, cy = (b.y2 + b.y3) / 2;
+        const double abx = (ax + bx) / 2, aby = (ay + by) / 2, bcx = (bx + cx) / 2, bcy = (by + cy) / 2;
+        const double mx = (abx + bcx) / 2, my = (aby + bcy) / 2;
+        const int depth = b.depth - 1;
+        const Piece first{b.x0, b.y0, ax, ay, abx, aby, mx, my, depth};
+        b = Piece{mx, my, bcx, bcy, cx, cy, b.x3, b.y3, depth};
+        stack[++sp] = first;
+    }
+}
 
 // An 8-bit coverage mask over a box: a clip, with the masks of the clips it lies inside
 // multiplied in. Outside the box everything is clipped away.

@@ -164,6 +164,21 @@ TEST(Coverage, FillsStrokesAndClipsMatchQPainter) {
              p.setPen(QPen(qcolor(blue), 1.7, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
              p.drawPath(openCurve().qt());
          }},
+        {"stroke under a stretching transform, left to QPainter",
+         [&](Canvas& g) {
+             g.scale(1.6, 0.7);
+             g.rotate(0.3);
+             g.setStrokeColor(green);
+             g.setLineWidth(1.5);
+             g.setLineJoin(LineJoin::round);
+             g.strokePath(openCurve());
+         },
+         [&](QPainter& p) {
+             p.scale(1.6, 0.7);
+             p.rotate(0.3 * 180 / 3.14159265358979323846);
+             p.setPen(QPen(qcolor(green), 1.5, Qt::SolidLine, Qt::FlatCap, Qt::RoundJoin));
+             p.drawPath(openCurve().qt());
+         }},
         {"stroke, mitre joins",
          [&](Canvas& g) {
              g.setStrokeColor(red);
