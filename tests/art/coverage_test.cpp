@@ -152,6 +152,34 @@ TEST(Coverage, FillsStrokesAndClipsMatchQPainter) {
              p.fillPath(corner.qt(), qcolor(Color{0x40A0FF, 0.5}));
              p.fillPath(Path::ellipse(Rect(8, 8, 12, 12)).qt(), qcolor(Color{0x40A0FF, 0.5}));
          }},
+        {"transparency layer at 0.4",
+         [&](Canvas& g) {
+             g.setFillColor(blue);
+             g.fillPath(corner);
+             g.setAlpha(0.4);
+             g.clip(Rect(3, 4.5, 14, 11));  // a layer buffer of that box, placed inside the bitmap
+             g.beginTransparencyLayer();
+             g.setFillColor(red);
+             g.fillPath(circle);
+             g.setFillColor(green);
+             g.fillPath(Path::ellipse(Rect(8, 8, 12, 12)));
+             g.endTransparencyLayer();
+         },
+         [&](QPainter& p) {
+             p.fillPath(corner.qt(), qcolor(blue));
+             QImage layer(side, side, QImage::Format_ARGB32_Premultiplied);
+             layer.fill(0);
+             QPainter q(&layer);
+             q.setRenderHint(QPainter::Antialiasing, true);
+             q.scale(scale, scale);
+             q.setClipPath(Path::rect(Rect(3, 4.5, 14, 11)).qt());
+             q.fillPath(circle.qt(), qcolor(red));
+             q.fillPath(Path::ellipse(Rect(8, 8, 12, 12)).qt(), qcolor(green));
+             q.end();
+             p.resetTransform();
+             p.setOpacity(0.4);
+             p.drawImage(QPoint(0, 0), layer);
+         }},
         {"stroke, round joins and caps",
          [&](Canvas& g) {
              g.setStrokeColor(blue);
