@@ -295,7 +295,15 @@ void Canvas::draw(const Path& path, bool fill, bool stroke) {
         stroker.setCapStyle(toQ(m_state.cap));
         stroker.setJoinStyle(toQ(m_state.join));
         stroker.setMiterLimit(5);
-        const QPainterPath outline = stroker.createStroke(m.map(path.qt()));
+        // Qt's stroker is not mirror-symmetric at joins: a mirroring transform strokes the path
+        // mirrored back, as QPainter strokes the path in points before it mirrors the outline.
+        QPainterPath outline;
+        if (m.determinant() < 0) {
+            const QTransform flip(-1, 0, 0, 1, 0, 0);
+            outline = flip.map(stroker.createStroke((m * flip).map(path.qt())));
+        } else {
+            outline = stroker.createStroke(m.map(path.qt()));
+        }
         if (fillDirect(outline, premultiplied(m_state.stroke, m_state.alpha), box & area, QTransform())) return;
     }
     QPainter& p = prepare(true);
