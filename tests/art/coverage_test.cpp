@@ -61,7 +61,8 @@ Difference compare(const Case& c) {
             const QRgb b = reinterpret_cast<const QRgb*>(want.constScanLine(y))[x];
             int off = 0;
             for (int shift = 0; shift < 32; shift += 8)
-                off = std::max(off, std::abs(static_cast<int>((a >> shift) & 0xFF) - static_cast<int>((b >> shift) & 0xFF)));
+                off = std::max(off, std::abs(static_cast<int>((a >> shift) & 0xFF) -
+                                             static_cast<int>((b >> shift) & 0xFF)));
             d.largest = std::max(d.largest, off);
             if (off > 2) ++d.pixels;
         }
@@ -92,7 +93,15 @@ Path sliver() {
 
 Path zigzag() {
     // Bites out of an edge: arcs meeting at sharp corners.
-    return Line(4, 3).q(9, 2, 15, 5).c(17, 9, 16, 14, 12, 17).q(9, 18, 5, 16).q(7, 14, 4, 12).q(6, 10, 3, 8).q(6, 6, 4, 3).z().path;
+    return Line(4, 3)
+        .q(9, 2, 15, 5)
+        .c(17, 9, 16, 14, 12, 17)
+        .q(9, 18, 5, 16)
+        .q(7, 14, 4, 12)
+        .q(6, 10, 3, 8)
+        .q(6, 6, 4, 3)
+        .z()
+        .path;
 }
 
 Path openCurve() {
@@ -125,7 +134,12 @@ TEST(Coverage, FillsStrokesAndClipsMatchQPainter) {
          }},
         {"thin sliver", [&](Canvas& g) { g.setFillColor(red); g.fillPath(sliver()); },
          [&](QPainter& p) { p.fillPath(sliver().qt(), qcolor(red)); }},
-        {"partly outside", [&](Canvas& g) { g.setFillColor(green); g.fillPath(corner); g.fillPath(Path::ellipse(Rect(12, 12, 14, 14))); },
+        {"partly outside",
+         [&](Canvas& g) {
+             g.setFillColor(green);
+             g.fillPath(corner);
+             g.fillPath(Path::ellipse(Rect(12, 12, 14, 14)));
+         },
          [&](QPainter& p) {
              p.fillPath(corner.qt(), qcolor(green));
              p.fillPath(Path::ellipse(Rect(12, 12, 14, 14)).qt(), qcolor(green));
