@@ -1,5 +1,6 @@
 #include "art/canvas.h"
 
+#include <QPainterPathStroker>
 #include <QRadialGradient>
 #include <QSemaphore>
 #include <QThread>
@@ -12,6 +13,7 @@
 #include <exception>
 #include <optional>
 
+#include "art/coverage.h"
 #include "art/qt_conversions.h"
 
 namespace quillbox {
@@ -31,6 +33,49 @@ QColor toQ(Color c, double alpha) {
     const double a = c.alpha * alpha;
     q.setAlphaF(static_cast<float>(a >= 0 ? (a <= 1 ? a : 1) : 0));
     return q;
+}
+
+// The colour with the context alpha folded in, premultiplied as QPainter premultiplies a brush.
+std::uint32_t premultiplied(Color c, double alpha) { return toQ(c, alpha).rgba64().premultiplied().toArgb32(); }
+
+// The pixels a box in bitmap pixels touches.
+PixelBox pixelsOf(const QRectF& r) {
+    if (!(r.width() > 0 && r.height() > 0)) return {};
+    const double left = std::floor(r.left()), top = std::floor(r.top());
+    const double right = std::ceil(r.right()), bottom = std::ceil(r.bottom());
+    // Far outside any bitmap: clamp before converting.
+    auto toInt = [](double v) { return static_cast<int>(std::clamp(v, -1e8, 1e8)); };
+    return PixelBox{toInt(left), toInt(top), toInt(right) - toInt(left), toInt(bottom) - toInt(top)};
+}
+
+// Curves within this many pixels of their chords: a tenth of a pixel moves no coverage by
+// more than a step of the 8-bit scale on the pixels along an edge.
+constexpr double fillTolerance = 0.25;
+
+// Adds the path's contours, mapped through m, to the raster.
+void addPath(CoverageRaster& raster, const QPainterPath& path, const QTransform& m) {
+    // The canvas transforms are affine.
+    const double m11 = m.m11(), m12 = m.m12(), m21 = m.m21(), m22 = m.m22(), dx = m.dx(), dy = m.dy();
+    auto map = [&](double x, double y) { return QPointF(m11 * x + m21 * y + dx, m12 * x + m22 * y + dy); };
+    const int n = path.elementCount();
+    for (int i = 0; i < n; ++i) {
+        const QPainterPath::Element& e = path.elementAt(i);
+        const QPointF p = map(e.x, e.y);
+        switch (e.type) {
+            case QPainterPath::MoveToElement: raster.moveTo(p.x(), p.y()); break;
+            case QPainterPath::LineToElement: raster.lineTo(p.x(), p.y()); break;
+            case QPainterPath::CurveToElement: {
+                if (i + 2 >= n) break;
+                const QPointF c2 = map(path.elementAt(i + 1).x, path.elementAt(i + 1).y);
+                const QPointF end = map(path.elementAt(i + 2).x, path.elementAt(i + 2).y);
+                raster.cubicTo(p.x(), p.y(), c2.x(), c2.y(), end.x(), end.y());
+                i += 2;
+                break;
+            }
+            case QPainterPath::CurveToDataElement: break;
+        }
+    }
+    raster.close();
 }
 
 Qt::PenCapStyle toQ(LineCap cap) {
@@ -60,6 +105,16 @@ struct Canvas::ClipList {
     QPainterPath path;
     QRectF own;     // the path's box
     QRectF bounds;  // of the whole chain's intersection
+    // The chain's coverage over its pixels in the bitmap, made when a fill first needs it.
+    mutable std::shared_ptr<const CoverageMask> mask;
+};
+
+// A mask made lately, for a clip of the same path set again inside the same chain (the art
+// clips to one outline in several places of a frame).
+struct Canvas::CachedMask {
+    std::shared_ptr<const ClipList> parent;
+    QPainterPath path;
+    std::shared_ptr<const CoverageMask> mask;
 };
 
 // One drawing target: the bitmap itself, or the buffer of an open transparency layer placed
@@ -82,7 +137,7 @@ struct Canvas::Surface {
 };
 
 Canvas::Canvas(int pixelWidth, int pixelHeight, double scale)
-    : m_width(pixelWidth), m_height(pixelHeight), m_scale(scale) {
+    : m_width(pixelWidth), m_height(pixelHeight), m_scale(scale), m_raster(std::make_unique<CoverageRaster>()) {
     // A bitmap that cannot be made is no user error: the program stops.
     if (pixelWidth <= 0 || pixelHeight <= 0 || pixelWidth > INT_MAX / 4) std::abort();
     m_image = QImage(pixelWidth, pixelHeight, QImage::Format_ARGB32_Premultiplied);
@@ -211,15 +266,45 @@ void Canvas::draw(const Path& path, bool fill, bool stroke) {
     // widths) and an antialiasing pixel.
     if (!(m_state.alpha > 0) || ((!fill || !(m_state.fill.alpha > 0)) && (!stroke || !(m_state.stroke.alpha > 0))))
         return;
-    {
-        const Surface& s = top();
-        QRectF box = m_state.ctm.mapRect(path.qt().controlPointRect());
-        const QTransform& m = m_state.ctm;
-        const double reach = (stroke ? 5 * m_state.lineWidth * std::sqrt(std::fabs(m.determinant())) : 0) + 1;
-        box.adjust(-reach, -reach, reach, reach);
-        QRectF area(s.ox, s.oy, s.image->width(), s.image->height());
-        if (m_state.clip) area &= m_state.clip->bounds;
-        if (!box.intersects(area)) return;
+    const Surface& s = top();
+    const QRectF shape = m_state.ctm.mapRect(path.qt().controlPointRect());
+    QRectF box = shape;
+    const QTransform& m = m_state.ctm;
+    const double reach = (stroke ? 5 * m_state.lineWidth * std::sqrt(std::fabs(m.determinant())) : 0) + 1;
+    box.adjust(-reach, -reach, reach, reach);
+    QRectF area(s.ox, s.oy, s.image->width(), s.image->height());
+    if (m_state.clip) area &= m_state.clip->bounds;
+    if (!box.intersects(area)) return;
+    if (fill && fillDirect(path.qt(), premultiplied(m_state.fill, m_state.alpha), shape & area, m_state.ctm)) {
+        fill = false;
+        if (!stroke) return;
+    }
+    // A stroke is the fill of its outline, as QPainter strokes a pen wider than a pixel: the
+    // outline made by Qt's own stroker. QPainter draws a pen of a pixel or less as a line of
+    // its own kind; its outline's fill covers the same pixels with the line's exact area,
+    // within the antialiasing of its edges.
+    // Where the transform scales alike in every direction the path is stroked in pixels, its
+    // outline's curves within a quarter of a pixel, which puts the outline where QPainter's own
+    // stroke puts it. Under any other transform QPainter strokes.
+    const double pixels = std::sqrt(std::fabs(m.determinant()));
+    const bool similar = std::fabs(m.m11() - m.m22()) + std::fabs(m.m12() + m.m21()) <= 1e-9 * pixels ||
+                         std::fabs(m.m11() + m.m22()) + std::fabs(m.m12() - m.m21()) <= 1e-9 * pixels;
+    if (stroke && !fill && pixels > 0 && similar) {
+        QPainterPathStroker stroker;
+        stroker.setWidth(m_state.lineWidth * pixels);
+        stroker.setCapStyle(toQ(m_state.cap));
+        stroker.setJoinStyle(toQ(m_state.join));
+        stroker.setMiterLimit(5);
+        // Qt's stroker is not mirror-symmetric at joins: a mirroring transform strokes the path
+        // mirrored back, as QPainter strokes the path in points before it mirrors the outline.
+        QPainterPath outline;
+        if (m.determinant() < 0) {
+            const QTransform flip(-1, 0, 0, 1, 0, 0);
+            outline = flip.map(stroker.createStroke((m * flip).map(path.qt())));
+        } else {
+            outline = stroker.createStroke(m.map(path.qt()));
+        }
+        if (fillDirect(outline, premultiplied(m_state.stroke, m_state.alpha), box & area, QTransform())) return;
     }
     QPainter& p = prepare(true);
     if (stroke) {
@@ -236,6 +321,105 @@ void Canvas::draw(const Path& path, bool fill, bool stroke) {
     } else {
         p.drawPath(winding(path.qt()));
     }
+}
+
+// Fills of a solid colour are painted here, straight into the surface's pixels, instead of
+// through QPainter: its rasteriser walks a large outline again for each band of rows, and sets
+// a clip by rasterising the whole clip path. The two write the same memory, so the bitmap
+// must not be shared with a copy (which would see these writes, or be copied from on write
+// while the painter kept the old buffer); QImage copies a bitmap that a painter is open on in
+// full, so it never is, and should it be, QPainter paints instead.
+bool Canvas::fillDirect(const QPainterPath& path, std::uint32_t colour, const QRectF& within, const QTransform& m) {
+    Surface& s = top();
+    QImage& image = *s.image;
+    if (!image.isDetached() || image.format() != QImage::Format_ARGB32_Premultiplied) return false;
+    PixelBox box = pixelsOf(within).intersected(PixelBox{s.ox, s.oy, image.width(), image.height()});
+    const CoverageMask* mask = nullptr;
+    if (m_state.clip && !box.isEmpty()) {
+        mask = &maskOf(*m_state.clip);
+        box = box.intersected(mask->box);
+    }
+    if (box.isEmpty()) return true;
+    m_raster->begin(box, fillTolerance);
+    addPath(*m_raster, path, m);
+    const bool plus = m_state.blend == BlendMode::plusLighter;
+    uchar* bits = const_cast<uchar*>(image.constBits());
+    const auto stride = static_cast<std::size_t>(image.bytesPerLine());
+    for (int y = box.y; y < box.y + box.height; ++y) {
+        auto* row = reinterpret_cast<std::uint32_t*>(bits + static_cast<std::size_t>(y - s.oy) * stride) - s.ox;
+        const std::uint8_t* clip = mask ? mask->row(y) - mask->box.x : nullptr;
+        for (const CoverageRaster::Span& span : m_raster->takeRow(y)) {
+            if (span.length == 1 && !clip) {
+                blendPixel(row[span.x], span.coverage, colour, plus);  // an edge pixel, the most common run
+            } else {
+                blendSpan(row + span.x, span.coverage, clip ? clip + span.x : nullptr, span.length, colour, plus);
+            }
+        }
+    }
+    m_raster->finish();
+    return true;
+}
+
+// The clip chain's coverage over the bitmap pixels its bounds touch: the clip's own coverage
+// times that of each clip it lies inside, down to the first that has a mask made already. A
+// clip's mask is made over its own pixels only, so a small clip inside a large one rasterises
+// the large one's edges over the small box alone.
+const CoverageMask& Canvas::maskOf(const ClipList& clip) {
+    if (clip.mask) return *clip.mask;
+    const PixelBox pixels = pixelsOf(clip.bounds).intersected(PixelBox{0, 0, m_width, m_height});
+    for (const CachedMask& cached : m_masks) {
+        const PixelBox& b = cached.mask->box;
+        if (cached.parent == clip.parent && b.x == pixels.x && b.y == pixels.y && b.width == pixels.width &&
+            b.height == pixels.height && cached.path == clip.path) {
+            clip.mask = cached.mask;
+            return *clip.mask;
+        }
+    }
+    auto mask = std::make_shared<CoverageMask>();
+    mask->box = pixels;
+    const PixelBox& box = mask->box;
+    const std::size_t width = static_cast<std::size_t>(std::max(0, box.width));
+    mask->bytes.assign(width * static_cast<std::size_t>(std::max(0, box.height)), 0);
+    bool first = true;
+    for (const ClipList* c = &clip; c && !box.isEmpty(); c = c->parent.get()) {
+        if (c->mask && !first) {
+            const CoverageMask& above = *c->mask;
+            for (int y = box.y; y < box.y + box.height; ++y) {
+                std::uint8_t* out = mask->bytes.data() + static_cast<std::size_t>(y - box.y) * width;
+                const std::uint8_t* in = above.row(y) + (box.x - above.box.x);
+                for (std::size_t x = 0; x < width; ++x) out[x] = static_cast<std::uint8_t>(byteMul(out[x], in[x]));
+            }
+            break;
+        }
+        m_raster->begin(box, fillTolerance);
+        addPath(*m_raster, c->path, QTransform());
+        for (int y = box.y; y < box.y + box.height; ++y) {
+            std::uint8_t* out = mask->bytes.data() + static_cast<std::size_t>(y - box.y) * width - box.x;
+            const std::vector<CoverageRaster::Span>& spans = m_raster->takeRow(y);
+            if (first) {
+                for (const CoverageRaster::Span& span : spans)
+                    std::fill(out + span.x, out + span.x + span.length, static_cast<std::uint8_t>(span.coverage));
+                continue;
+            }
+            // Outside the spans this clip covers nothing.
+            int x = box.x;
+            for (const CoverageRaster::Span& span : spans) {
+                std::fill(out + x, out + span.x, std::uint8_t{0});
+                if (span.coverage != 255) {
+                    for (int i = span.x; i < span.x + span.length; ++i)
+                        out[i] = static_cast<std::uint8_t>(byteMul(out[i], span.coverage));
+                }
+                x = span.x + span.length;
+            }
+            std::fill(out + x, out + box.x + box.width, std::uint8_t{0});
+        }
+        m_raster->finish();
+        first = false;
+    }
+    clip.mask = mask;
+    if (m_masks.size() >= 8) m_masks.erase(m_masks.begin());
+    m_masks.push_back(CachedMask{clip.parent, clip.path, std::move(mask)});
+    return *clip.mask;
 }
 
 void Canvas::fillPath(const Path& path) { draw(path, true, false); }

@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "art/color.h"
+#include "art/coverage.h"
 #include "art/path.h"
 #include "art/transform.h"
 #include "model/geometry.h"
@@ -93,6 +94,7 @@ public:
 
 private:
     struct ClipList;
+    struct CachedMask;
     struct State {
         QTransform ctm;
         std::shared_ptr<const ClipList> clip;
@@ -110,6 +112,8 @@ private:
     static void unwindClips(Surface& s);
     QPainter& prepare(bool solidColours);
     void draw(const Path& path, bool fill, bool stroke);
+    bool fillDirect(const QPainterPath& path, std::uint32_t colour, const QRectF& within, const QTransform& m);
+    const CoverageMask& maskOf(const ClipList& clip);
     void pushLayer(bool forBlend);
     void popLayer();
 
@@ -121,6 +125,8 @@ private:
     std::vector<State> m_saved;
     std::vector<std::unique_ptr<Surface>> m_surfaces;  // [0] is the bitmap itself
     std::vector<std::unique_ptr<Surface>> m_spare;     // layer buffers kept for reuse
+    std::unique_ptr<CoverageRaster> m_raster;
+    std::vector<CachedMask> m_masks;
 };
 
 // Runs body, a drawing pass, where QtGui paints on the calling thread alone, and returns when

@@ -1,0 +1,178 @@
+// Antialiased coverage of outlines filled by the nonzero rule, over a box of bitmap pixels, and
+// the blends that paint a solid premultiplied colour through it. Coverage is the exact area of
+// each pixel inside the outline: every edge adds the signed area it sweeps to the cells of its
+// rows, a running sum along each row gives the winding-weighted area, and its magnitude,
+// clamped to one, is the pixel's coverage.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+namespace quillbox {
+
+// A pixel box, half open, in bitmap pixels.
+struct PixelBox {
+    int x = 0, y = 0, width = 0, height = 0;
+    [[nodiscard]] bool isEmpty() const { return width <= 0 || height <= 0; }
+    [[nodiscard]] PixelBox intersected(const PixelBox& o) const;
+};
+
+// Accumulates the edges of one outline at a time. Curves are flattened within the tolerance
+// (in pixels); contours are closed as a fill closes them. Edges outside the box still count
+// for the pixels to their right; nothing outside the box is written.
+class CoverageRaster {
+public:
+    void begin(const PixelBox& box, double tolerance);
+    void moveTo(double x, double y);
+    void lineTo(double x, double y);
+    void cubicTo(double c1x, double c1y, double c2x, double c2y, double x, double y);
+    void close();  // back to the contour's start
+
+    [[nodiscard]] const PixelBox& box() const { return m_box; }
+    // Whether a shape within these bounds lies above, below, left or right of the box: a curve
+    // there adds to the box's cells what its chord adds (the rows it crosses, at the box's edge).
+    [[nodiscard]] bool misses(double minX, double minY, double maxX, double maxY) const {
+        return maxX <= m_box.x || minX >= m_box.x + m_box.width || maxY <= m_box.y || minY >= m_box.y + m_box.height;
+    }
+    // A run of pixels of one coverage (1...255) in a row, x in bitmap pixels.
+    struct Span {
+        int x;
+        int length;
+        std::uint32_t coverage;
+    };
+    // The coverage of row y (in bitmap pixels, inside the box) as runs left to right, pixels
+    // of no coverage left out; empty for an empty row. Each row is taken at most once: taking
+    // it clears its accumulators.
+    const std::vector<Span>& takeRow(int y);
+    // Clears whatever rows were not taken, ready for the next begin.
+    void finish();
+
+private:
+    void edge(double ax, double ay, double bx, double by);
+    void edgeInBox(float ax, float ay, float bx, float by);
+
+    PixelBox m_box;
+    double m_tolerance = 0.1;
+    int m_stride = 0;
+    static void touch(std::uint64_t* bits, int from, int to);  // cells [from, to) of a row
+
+    std::vector<float> m_cells;  // per row: width + 2 accumulators
+    // Per row, a bit for each cell an edge has added to; the coverage is constant in between.
+    int m_words = 0;
+    std::vector<std::uint64_t> m_touched;
+    std::vector<Span> m_spans;
+    double m_startX = 0, m_startY = 0, m_lastX = 0, m_lastY = 0;
+    bool m_open = false;
+};
+
+// Calls line(x, y) with the end of each chord of the cubic from (x0, y0), halving the curve
+// until both control points lie near the chord: the sum of their distances from it, measured
+// against its length in x plus y, within the tolerance (as QPainter flattens, so that edges fall
+// where its own fills put them). At most nine halvings deep.
+template <class Line>
+void flattenCubic(double x0, double y0, double x1, double y1, double x2, double y2, double x3, double y3,
+                  double tolerance, Line&& line) {
+    struct Piece {
+        double x0, y0, x1, y1, x2, y2, x3, y3;
+        int depth;
+    };
+    Piece stack[10];
+    int sp = 0;
+    stack[0] = Piece{x0, y0, x1, y1, x2, y2, x3, y3, 9};
+    while (sp >= 0) {
+        Piece& b = stack[sp];
+        const double dx = b.x3 - b.x0, dy = b.y3 - b.y0;
+        double l = (dx < 0 ? -dx : dx) + (dy < 0 ? -dy : dy);
+        double d;
+        auto abs = [](double v) { return v < 0 ? -v : v; };
+        if (l > 1) {
+            d = abs(dx * (b.y0 - b.y1) - dy * (b.x0 - b.x1)) + abs(dx * (b.y0 - b.y2) - dy * (b.x0 - b.x2));
+        } else {
+            d = abs(b.x0 - b.x1) + abs(b.y0 - b.y1) + abs(b.x0 - b.x2) + abs(b.y0 - b.y2);
+            l = 1;
+        }
+        if (d < tolerance * l || b.depth == 0) {
+            line(b.x3, b.y3);
+            --sp;
+            continue;
+        }
+        // The first half goes on top, to be drawn first.
+        const double ax = (b.x0 + b.x1) / 2, ay = (b.y0 + b.y1) / 2;
+        const double bx = (b.x1 + b.x2) / 2, by = (b.y1 + b.y2) / 2;
+        const double cx = (b.x2 + b.x3) / 2, cy = (b.y2 + b.y3) / 2;
+        const double abx = (ax + bx) / 2, aby = (ay + by) / 2, bcx = (bx + cx) / 2, bcy = (by + cy) / 2;
+        const double mx = (abx + bcx) / 2, my = (aby + bcy) / 2;
+        const int depth = b.depth - 1;
+        const Piece first{b.x0, b.y0, ax, ay, abx, aby, mx, my, depth};
+        b = Piece{mx, my, bcx, bcy, cx, cy, b.x3, b.y3, depth};
+        stack[++sp] = first;
+    }
+}
+
+// An 8-bit coverage mask over a box: a clip, with the masks of the clips it lies inside
+// multiplied in. Outside the box everything is clipped away.
+struct CoverageMask {
+    PixelBox box;
+    std::vector<std::uint8_t> bytes;  // box.width per row
+    [[nodiscard]] const std::uint8_t* row(int y) const {
+        return bytes.data() + static_cast<std::size_t>(y - box.y) * static_cast<std::size_t>(box.width);
+    }
+};
+
+namespace blend {
+
+constexpr std::uint64_t spreadMask = 0x00ff00ff00ff00ffULL;
+
+inline std::uint64_t spread(std::uint32_t x) {
+    return (static_cast<std::uint64_t>(x) | (static_cast<std::uint64_t>(x) << 24)) & spreadMask;
+}
+
+inline std::uint32_t pack(std::uint64_t t) {
+    t = (t + ((t >> 8) & spreadMask) + 0x0080008000800080ULL) >> 8;
+    t &= spreadMask;
+    return static_cast<std::uint32_t>(t) | static_cast<std::uint32_t>(t >> 24);
+}
+
+inline std::uint32_t addSaturated(std::uint32_t x, std::uint32_t y) {
+    std::uint32_t out = 0;
+    for (int shift = 0; shift < 32; shift += 8) {
+        const std::uint32_t s = ((x >> shift) & 0xFF) + ((y >> shift) & 0xFF);
+        out |= (s < 255 ? s : 255) << shift;
+    }
+    return out;
+}
+
+}  // namespace blend
+
+// Round(x a / 255) for each byte of x, as QtGui rounds it.
+inline std::uint32_t byteMul(std::uint32_t x, std::uint32_t a) { return blend::pack(blend::spread(x) * a); }
+
+// (x a + y b) / 255 for each byte, rounded as byteMul rounds.
+inline std::uint32_t interpolate255(std::uint32_t x, std::uint32_t a, std::uint32_t y, std::uint32_t b) {
+    return blend::pack(blend::spread(x) * a + blend::spread(y) * b);
+}
+
+// Round(a b / 255) for two coverages.
+inline std::uint32_t mul8(std::uint32_t a, std::uint32_t b) {
+    const std::uint32_t t = a * b;
+    return (t + (t >> 8) + 0x80) >> 8;
+}
+
+// One pixel of a premultiplied ARGB32 row painted with the premultiplied colour at a coverage
+// of 1...255: source-over, or plus-lighter (the sum, saturated, faded in by the coverage).
+inline void blendPixel(std::uint32_t& d, std::uint32_t coverage, std::uint32_t colour, bool plusLighter) {
+    if (plusLighter) {
+        const std::uint32_t sum = blend::addSaturated(d, colour);
+        d = coverage == 255 ? sum : interpolate255(sum, coverage, d, 255 - coverage);
+    } else {
+        const std::uint32_t s = coverage == 255 ? colour : byteMul(colour, coverage);
+        d = s + byteMul(d, 255 - (s >> 24));
+    }
+}
+
+// Paints n pixels as blendPixel does, at the given coverage times the mask's bytes where a
+// mask is given.
+void blendSpan(std::uint32_t* dst, std::uint32_t coverage, const std::uint8_t* mask, int n, std::uint32_t colour,
+               bool plusLighter);
+
+}  // namespace quillbox

@@ -1,0 +1,284 @@
+// The canvas's own fills, strokes, clips and layers against QPainter drawing the same shapes on
+// a bitmap of its own: a pixel may differ by a few steps of the 8-bit scale along an edge (the
+// two round coverage their own ways), and no more than two pixels by more than two steps.
+#include "art/canvas.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <functional>
+#include <string>
+
+#include "art/line.h"
+
+using namespace quillbox;
+
+namespace {
+
+constexpr int side = 40;
+constexpr double scale = 2;
+
+QColor qcolor(Color c) {
+    QColor q(static_cast<int>((c.rgb >> 16) & 0xFF), static_cast<int>((c.rgb >> 8) & 0xFF),
+             static_cast<int>(c.rgb & 0xFF));
+    q.setAlphaF(static_cast<float>(c.alpha));
+    return q;
+}
+
+struct Case {
+    std::string name;
+    std::function<void(Canvas&)> canvas;
+    std::function<void(QPainter&)> painter;  // antialiased, scaled to pixels, source-over
+    // A stroke's outline is Qt's own, but made in pixels where QPainter makes it in points:
+    // at sharp corners between curves the two outlines part by a fraction of a pixel.
+    int largest = 8;
+    int pixels = 2;
+};
+
+// The largest difference of any channel, and the number of pixels off by more than 2.
+struct Difference {
+    int largest = 0;
+    int pixels = 0;
+};
+
+Difference compare(const Case& c) {
+    Canvas g(side, side, scale);
+    c.canvas(g);
+    QImage want(side, side, QImage::Format_ARGB32_Premultiplied);
+    want.fill(0);
+    {
+        QPainter p(&want);
+        p.setRenderHint(QPainter::Antialiasing, true);
+        p.setPen(Qt::NoPen);
+        p.scale(scale, scale);
+        c.painter(p);
+    }
+    Difference d;
+    for (int y = 0; y < side; ++y) {
+        for (int x = 0; x < side; ++x) {
+            const QRgb a = reinterpret_cast<const QRgb*>(g.image().constScanLine(y))[x];
+            const QRgb b = reinterpret_cast<const QRgb*>(want.constScanLine(y))[x];
+            int off = 0;
+            for (int shift = 0; shift < 32; shift += 8)
+                off = std::max(off, std::abs(static_cast<int>((a >> shift) & 0xFF) -
+                                             static_cast<int>((b >> shift) & 0xFF)));
+            d.largest = std::max(d.largest, off);
+            if (off > 2) ++d.pixels;
+        }
+    }
+    return d;
+}
+
+Path overlapping() {
+    // Two circles wound the same way and a loop that crosses itself: winding 2 inside both.
+    Path p = Path::ellipse(Rect(1, 1, 10, 10));
+    p.addPath(Path::ellipse(Rect(5, 3, 10, 10)));
+    p.moveTo({2, 14});
+    p.lineTo({18, 19});
+    p.lineTo({2, 19});
+    p.lineTo({18, 14});
+    p.close();
+    return p;
+}
+
+Path sliver() {
+    Path p;
+    p.moveTo({1, 2});
+    p.lineTo({19, 4.3});
+    p.lineTo({19, 4.45});
+    p.close();
+    return p;
+}
+
+Path zigzag() {
+    // Bites out of an edge: arcs meeting at sharp corners.
+    return Line(4, 3)
+        .q(9, 2, 15, 5)
+        .c(17, 9, 16, 14, 12, 17)
+        .q(9, 18, 5, 16)
+        .q(7, 14, 4, 12)
+        .q(6, 10, 3, 8)
+        .q(6, 6, 4, 3)
+        .z()
+        .path;
+}
+
+Path openCurve() {
+    return Line(3, 15).c(3, 2, 17, 2, 17, 15).l(10, 10).path;
+}
+
+}  // namespace
+
+TEST(Coverage, FillsStrokesAndClipsMatchQPainter) {
+    const Color red{0xD02010, 1}, blue{0x2040E0, 0.5}, green{0x30B040, 0.8};
+    const Path circle = Path::ellipse(Rect(3.3, 2.7, 13.1, 13.1));
+    const Path corner = Path::ellipse(Rect(-6, -6, 14, 14));
+    const Path box = Path::rect(Rect(0, 0, 20, 20));
+    Path poly;
+    poly.moveTo({3.3, 2.1});
+    poly.lineTo({17.7, 6.4});
+    poly.lineTo({12.2, 18.9});
+    poly.lineTo({1.4, 11.3});
+    poly.close();
+    const std::vector<Case> cases = {
+        {"polygon", [&](Canvas& g) { g.setFillColor(red); g.fillPath(poly); },
+         [&](QPainter& p) { p.fillPath(poly.qt(), qcolor(red)); }},
+        {"circle", [&](Canvas& g) { g.setFillColor(red); g.fillPath(circle); },
+         [&](QPainter& p) { p.fillPath(circle.qt(), qcolor(red)); }},
+        {"self-overlapping, nonzero", [&](Canvas& g) { g.setFillColor(blue); g.fillPath(overlapping()); },
+         [&](QPainter& p) {
+             QPainterPath q = overlapping().qt();
+             q.setFillRule(Qt::WindingFill);
+             p.fillPath(q, qcolor(blue));
+         }},
+        {"thin sliver", [&](Canvas& g) { g.setFillColor(red); g.fillPath(sliver()); },
+         [&](QPainter& p) { p.fillPath(sliver().qt(), qcolor(red)); }},
+        {"partly outside",
+         [&](Canvas& g) {
+             g.setFillColor(green);
+             g.fillPath(corner);
+             g.fillPath(Path::ellipse(Rect(12, 12, 14, 14)));
+         },
+         [&](QPainter& p) {
+             p.fillPath(corner.qt(), qcolor(green));
+             p.fillPath(Path::ellipse(Rect(12, 12, 14, 14)).qt(), qcolor(green));
+         }},
+        {"clipped, alpha folded in",
+         [&](Canvas& g) {
+             g.clip(circle);
+             g.clip(Rect(5, 0, 20, 20));
+             g.setAlpha(0.6);
+             g.setFillColor(green);
+             g.fillPath(box);
+         },
+         [&](QPainter& p) {
+             p.setClipPath(circle.qt());
+             p.setClipPath(Path::rect(Rect(5, 0, 20, 20)).qt(), Qt::IntersectClip);
+             QColor c = qcolor(green);
+             c.setAlphaF(0.8f * 0.6f);
+             p.fillPath(box.qt(), c);
+         }},
+        {"plus-lighter at half alpha",
+         [&](Canvas& g) {
+             g.setFillColor(red);
+             g.fillPath(circle);
+             g.setBlendMode(BlendMode::plusLighter);
+             g.setAlpha(0.5);
+             g.setFillColor(Color{0x40A0FF, 1});
+             g.fillPath(corner);
+             g.fillPath(Path::ellipse(Rect(8, 8, 12, 12)));
+         },
+         [&](QPainter& p) {
+             p.fillPath(circle.qt(), qcolor(red));
+             p.setCompositionMode(QPainter::CompositionMode_Plus);
+             p.fillPath(corner.qt(), qcolor(Color{0x40A0FF, 0.5}));
+             p.fillPath(Path::ellipse(Rect(8, 8, 12, 12)).qt(), qcolor(Color{0x40A0FF, 0.5}));
+         }},
+        {"transparency layer at 0.4",
+         [&](Canvas& g) {
+             g.setFillColor(blue);
+             g.fillPath(corner);
+             g.setAlpha(0.4);
+             g.clip(Rect(3, 4.5, 14, 11));  // a layer buffer of that box, placed inside the bitmap
+             g.beginTransparencyLayer();
+             g.setFillColor(red);
+             g.fillPath(circle);
+             g.setFillColor(green);
+             g.fillPath(Path::ellipse(Rect(8, 8, 12, 12)));
+             g.endTransparencyLayer();
+         },
+         [&](QPainter& p) {
+             p.fillPath(corner.qt(), qcolor(blue));
+             QImage layer(side, side, QImage::Format_ARGB32_Premultiplied);
+             layer.fill(0);
+             QPainter q(&layer);
+             q.setRenderHint(QPainter::Antialiasing, true);
+             q.scale(scale, scale);
+             q.setClipPath(Path::rect(Rect(3, 4.5, 14, 11)).qt());
+             q.fillPath(circle.qt(), qcolor(red));
+             q.fillPath(Path::ellipse(Rect(8, 8, 12, 12)).qt(), qcolor(green));
+             q.end();
+             p.resetTransform();
+             p.setOpacity(0.4);
+             p.drawImage(QPoint(0, 0), layer);
+         }},
+        {"stroke, round joins and caps",
+         [&](Canvas& g) {
+             g.setStrokeColor(blue);
+             g.setLineWidth(1.7);
+             g.setLineCap(LineCap::round);
+             g.setLineJoin(LineJoin::round);
+             g.strokePath(openCurve());
+         },
+         [&](QPainter& p) {
+             p.setPen(QPen(qcolor(blue), 1.7, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+             p.drawPath(openCurve().qt());
+         }},
+        {"stroke under a stretching transform, left to QPainter",
+         [&](Canvas& g) {
+             g.scale(1.6, 0.7);
+             g.rotate(0.3);
+             g.setStrokeColor(green);
+             g.setLineWidth(1.5);
+             g.setLineJoin(LineJoin::round);
+             g.strokePath(openCurve());
+         },
+         [&](QPainter& p) {
+             p.scale(1.6, 0.7);
+             p.rotate(0.3 * 180 / 3.14159265358979323846);
+             p.setPen(QPen(qcolor(green), 1.5, Qt::SolidLine, Qt::FlatCap, Qt::RoundJoin));
+             p.drawPath(openCurve().qt());
+         }},
+        {"stroke, mirrored, mitre joins",
+         [&](Canvas& g) {
+             g.translate(20, 0);
+             g.scale(-1, 1);
+             g.setStrokeColor(red);
+             g.setLineWidth(2.5);
+             g.strokePath(zigzag());
+         },
+         [&](QPainter& p) {
+             p.translate(20, 0);
+             p.scale(-1, 1);
+             QPen pen(qcolor(red), 2.5, Qt::SolidLine, Qt::FlatCap, Qt::MiterJoin);
+             pen.setMiterLimit(5);
+             p.setPen(pen);
+             p.drawPath(zigzag().qt());
+         },
+         16, 24},
+        {"stroke, mitre joins",
+         [&](Canvas& g) {
+             g.setStrokeColor(red);
+             g.setLineWidth(1.2);
+             g.strokePath(openCurve());
+         },
+         [&](QPainter& p) {
+             QPen pen(qcolor(red), 1.2, Qt::SolidLine, Qt::FlatCap, Qt::MiterJoin);
+             pen.setMiterLimit(5);
+             p.setPen(pen);
+             p.drawPath(openCurve().qt());
+         }},
+    };
+    for (const Case& c : cases) {
+        const Difference d = compare(c);
+        EXPECT_LE(d.largest, c.largest) << c.name;
+        EXPECT_LE(d.pixels, c.pixels) << c.name;
+    }
+}
+
+// Fills write the bitmap's memory directly: a copy of the image taken before must not see them,
+// and the painter, drawing after them, must still draw into the bitmap.
+TEST(Coverage, CopiesOfTheBitmapKeepTheirPixels) {
+    Canvas g(side, side, 1);
+    g.setFillColor(Color{0xFF0000, 1});
+    g.fillPath(Path::rect(Rect(0, 0, 10, 10)));
+    const QImage before = g.image();
+    g.fillPath(Path::rect(Rect(20, 20, 10, 10)));
+    g.fillRadialGradient({5, 30}, 4, {{0, Color{0x00FF00, 1}}, {1, Color{0x00FF00, 1}}});
+    EXPECT_EQ(qAlpha(before.pixel(25, 25)), 0);
+    EXPECT_EQ(qAlpha(before.pixel(5, 5)), 255);
+    EXPECT_EQ(qAlpha(g.image().pixel(25, 25)), 255);
+    EXPECT_EQ(qGreen(g.image().pixel(5, 30)), 255) << "QPainter still paints the bitmap";
+    EXPECT_EQ(qAlpha(before.pixel(5, 30)), 0);
+}
