@@ -1,5 +1,6 @@
 #include "platform/floating_panel.h"
 
+#include <QPaintEvent>
 #include <QPainter>
 
 #include <algorithm>
@@ -23,7 +24,13 @@ FloatingPanel::FloatingPanel(Kind kind) : QWidget(nullptr), kind_(kind) {
     // is first mapped.
     const std::uint32_t window = windowNumber();
     if (kind == Kind::managed) shape::prepareManagedPanel(window);
+    direct_ = WindowImage::open(window);
+    if (direct_) setAttribute(Qt::WA_PaintOnScreen);
 }
+
+FloatingPanel::~FloatingPanel() = default;
+
+QPaintEngine* FloatingPanel::paintEngine() const { return direct_ ? nullptr : QWidget::paintEngine(); }
 
 void FloatingPanel::setFrame(const Rect& frame, const ScreenMapping& mapping) {
     // Callers place panels on whole pixels; anything else is rounded, halves away from
@@ -76,25 +83,30 @@ void FloatingPanel::setImage(const QImage& image) {
     opaqueValid_ = false;
     scan();
     updateShapes();
-    // Only the part that was painted before or is painted now goes to the server again.
-    if (reuse) {
-        const QRect dirty = panelBefore.united(painted_);
+    // Only the part that was painted before or is painted now goes to the server again,
+    // after the shapes: pixels outside the bounding shape would be lost.
+    const QRect dirty = reuse ? panelBefore.united(painted_) : rect();
+    if (!direct_) {
         if (!dirty.isEmpty()) update(dirty);
-    } else {
-        update();
+        return;
     }
+    // A hidden panel is painted in full when it is shown.
+    if (isVisible() && !dirty.isEmpty()) direct_->put(shown(), dirty & rect());
+    shape::flush();
 }
 
 void FloatingPanel::setInput(Input input) {
     if (input_ == input) return;
     input_ = input;
     updateShapes();
+    shape::flush();
 }
 
 void FloatingPanel::setCompositing(bool compositing) {
     if (compositing_ == compositing) return;
     compositing_ = compositing;
     updateShapes();
+    shape::flush();
     update();
 }
 
@@ -103,16 +115,26 @@ std::uint32_t FloatingPanel::windowNumber() { return static_cast<std::uint32_t>(
 void FloatingPanel::showEvent(QShowEvent* event) {
     QWidget::showEvent(event);
     updateShapes();
+    shape::flush();
 }
 
 void FloatingPanel::resizeEvent(QResizeEvent* event) {
     QWidget::resizeEvent(event);
     opaqueValid_ = false;
     updateShapes();
+    shape::flush();
     update();
 }
 
-void FloatingPanel::paintEvent(QPaintEvent*) {
+const QImage& FloatingPanel::shown() const { return image_.isNull() || image_.size() == size() ? image_ : scaled_; }
+
+void FloatingPanel::paintEvent(QPaintEvent* event) {
+    if (direct_) {
+        scan();
+        for (const QRect& r : event->region()) direct_->put(shown(), r & rect());
+        shape::flush();
+        return;
+    }
     QPainter painter(this);
     painter.setCompositionMode(QPainter::CompositionMode_Source);
     if (image_.isNull()) {
@@ -131,7 +153,16 @@ void FloatingPanel::scan() {
     painted_ = QRect();
     const QSize size = this->size();
     const PixelRect box = imageBox_;
-    if (image_.isNull() || size.isEmpty() || box.width <= 0) return;
+    if (image_.isNull() || size.isEmpty()) return;
+    if (direct_ && image_.size() != size) {
+        // The panel's pixels as Qt's painter draws them into its backing store.
+        if (scaled_.size() != size) scaled_ = QImage(size, QImage::Format_ARGB32_Premultiplied);
+        QPainter painter(&scaled_);
+        painter.setCompositionMode(QPainter::CompositionMode_Source);
+        painter.setRenderHint(QPainter::SmoothPixmapTransform);
+        painter.drawImage(scaled_.rect(), image_);
+    }
+    if (box.width <= 0) return;
     const auto* bits = reinterpret_cast<const std::uint32_t*>(image_.constBits());
     const int stride = static_cast<int>(image_.bytesPerLine() / 4);
     if (image_.size() == size) {

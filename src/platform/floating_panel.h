@@ -1,19 +1,23 @@
 // A borderless, transparent panel that floats above other windows on every desktop,
 // never takes focus and lets clicks through wherever it is told to. Without a
 // compositor the X server would show its transparent pixels black, so the panel then
-// clips itself to its opaque pixels (alpha above 60).
+// clips itself to its opaque pixels (alpha above 60). On X11 the panel puts its pixels
+// into its window itself, only the part a new picture changed, and repaints from its copy
+// when the server asks (an expose); elsewhere Qt paints it.
 #pragma once
 
 #include <QImage>
 #include <QWidget>
 
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <vector>
 
 #include "model/geometry.h"
 #include "platform/alpha_mask.h"
 #include "platform/screen_mapping.h"
+#include "platform/window_image.h"
 
 namespace quillbox::platform {
 
@@ -28,6 +32,7 @@ public:
     enum class Input { none, full, opaque };
 
     explicit FloatingPanel(Kind kind = Kind::overrideRedirect);
+    ~FloatingPanel() override;
 
     // The frame in global points, on whole pixels (other values are rounded).
     void setFrame(const Rect& frame, const ScreenMapping& mapping);
@@ -42,6 +47,9 @@ public:
     [[nodiscard]] bool compositing() const { return compositing_; }
     [[nodiscard]] const QImage& image() const { return image_; }
 
+    // Without a paint engine Qt leaves the window's pixels to the panel.
+    [[nodiscard]] QPaintEngine* paintEngine() const override;
+
 protected:
     void paintEvent(QPaintEvent* event) override;
     void showEvent(QShowEvent* event) override;
@@ -50,6 +58,8 @@ protected:
 private:
     void scan();
     void updateShapes();
+    // The picture at the panel's size: the copy itself, or its scaled version.
+    [[nodiscard]] const QImage& shown() const;
 
     Kind kind_;
     QImage image_;
@@ -70,6 +80,10 @@ private:
     std::vector<PixelRect> sentBounding_;
     bool inputSent_ = false;
     std::vector<PixelRect> sentInput_;
+    // The panel's own upload, when the window takes it; and the copy scaled to the panel
+    // when the picture has another size.
+    std::unique_ptr<WindowImage> direct_;
+    QImage scaled_;
 };
 
 }  // namespace quillbox::platform

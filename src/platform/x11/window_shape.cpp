@@ -48,7 +48,6 @@ void setBounding(std::uint32_t window, const std::vector<PixelRect>* rects) {
         xcb_shape_rectangles(c, XCB_SHAPE_SO_SET, XCB_SHAPE_SK_BOUNDING, XCB_CLIP_ORDERING_YX_BANDED, window, 0, 0,
                              static_cast<std::uint32_t>(xr.size()), xr.data());
     }
-    xcb_flush(c);
 }
 
 void setInput(std::uint32_t window, const std::vector<PixelRect>& rects) {
@@ -57,7 +56,10 @@ void setInput(std::uint32_t window, const std::vector<PixelRect>& rects) {
     const auto& xr = toX(rects);
     xcb_shape_rectangles(c, XCB_SHAPE_SO_SET, XCB_SHAPE_SK_INPUT, XCB_CLIP_ORDERING_YX_BANDED, window, 0, 0,
                          static_cast<std::uint32_t>(xr.size()), xr.data());
-    xcb_flush(c);
+}
+
+void flush() {
+    if (xcb_connection_t* c = connection()) xcb_flush(c);
 }
 
 void prepareManagedPanel(std::uint32_t window) {
