@@ -9,6 +9,7 @@
 //   screens             the screens, primary first: frame and visible frame
 //   pointer             the pointer's global position and pressed buttons
 //   time N              the mean cost of N window-list samples, in milliseconds
+//   pictures N          shows N squares in turn on the panel in one go (see squarePicture)
 //   ping                {"pong":true}, to know that everything before it was printed
 //   quit
 // With --monitor it also prints every click and scroll in other applications.
@@ -65,6 +66,17 @@ QImage testPicture() {
     p.setPen(Qt::NoPen);
     p.setBrush(QColor(220, 30, 30));
     p.drawEllipse(QPoint(80, 80), 50, 50);
+    return image;
+}
+
+// 160 × 160: the k-th of a row of pictures, an opaque red square of 60 pixels, without
+// antialiasing, at (20 + 10k, 30 + 5k), over a faint band (alpha 30) across rows 140 ... 151.
+QImage squarePicture(int k) {
+    QImage image(160, 160, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    QPainter p(&image);
+    p.fillRect(QRect(10, 140, 140, 12), QColor(0, 0, 0, 30));
+    p.fillRect(QRect(20 + 10 * k, 30 + 5 * k, 60, 60), QColor(220, 30, 30));
     return image;
 }
 
@@ -204,6 +216,11 @@ int main(int argc, char** argv) {
                 say({{"window", optional(n)}, {"layer", layer}});
             } else if (command == "reduce") {
                 say({{"reduceMotion", desktop->reduceMotion()}});
+            } else if (command == "pictures") {
+                int n = 1;
+                line >> n;
+                for (int k = 0; k < n && panel; ++k) panel->setImage(squarePicture(k));
+                say({{"pictures", n}});
             } else if (command == "ping") {
                 say({{"pong", true}});
             } else if (command == "quit") {
