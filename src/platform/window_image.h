@@ -5,12 +5,19 @@
 // waited for: that put goes over the connection instead). It works on windows of depth 24
 // or 32 whose pixels the server stores as 32-bit words in this machine's byte order;
 // elsewhere, and without an X11 display, `open` gives nothing.
+//
+// Without a compositor every frame whose shape grows makes the server ask for the pixels
+// it uncovered (an expose); the put that follows the shape in the same frame has already
+// painted them. An expose that a later put wholly covers is therefore kept from Qt: the
+// server numbers it after the last of our requests it had carried out, so a put with a
+// higher number came after it.
 #pragma once
 
 #include <QAbstractNativeEventFilter>
 #include <QRect>
 
 #include <array>
+#include <chrono>
 #include <cstdint>
 #include <memory>
 #include <vector>
@@ -51,6 +58,9 @@ private:
     Segment* freeSegment(std::size_t bytes);
     void release(Segment& segment);
     void putOverConnection(const QImage& image, const QRect& r);
+    void remember(std::uint32_t sequence, const QRect& box);
+    // Whether a put after the event numbered `sequence` covered `r`.
+    [[nodiscard]] bool paintedSince(std::uint16_t sequence, const QRect& r) const;
 
     void* connection_;
     std::uint32_t window_;
@@ -61,6 +71,18 @@ private:
     std::uint8_t completionEvent_ = 0;
     std::array<Segment, 2> segments_;
     std::vector<std::uint32_t> rows_;  // the box's rows, contiguous, as a request carries them
+    // The latest puts. Events carry 16 bits of the number, so puts older than a second are
+    // not compared: their numbers could have come round again.
+    struct Put {
+        std::uint32_t sequence = 0;
+        QRect box;
+        std::chrono::steady_clock::time_point time;
+    };
+    std::array<Put, 8> puts_;
+    std::size_t nextPut_ = 0;
+    // An expose was passed to Qt with more to follow: the rest go to Qt too, which holds
+    // the region until the last one.
+    bool exposing_ = false;
 };
 
 }  // namespace quillbox::platform

@@ -58,8 +58,8 @@ std::unique_ptr<WindowImage> WindowImage::open(std::uint32_t window) {
     if (const xcb_query_extension_reply_t* shm = xcb_get_extension_data(c, &xcb_shm_id); shm && shm->present) {
         image->sharing_ = true;
         image->completionEvent_ = static_cast<std::uint8_t>(shm->first_event + XCB_SHM_COMPLETION);
-        QCoreApplication::instance()->installNativeEventFilter(image.get());
     }
+    QCoreApplication::instance()->installNativeEventFilter(image.get());
     return image;
 }
 
@@ -144,9 +144,26 @@ void WindowImage::put(const QImage& image, const QRect& box) {
     }
     auto* c = static_cast<xcb_connection_t*>(connection_);
     const auto w = static_cast<std::uint16_t>(r.width()), h = static_cast<std::uint16_t>(r.height());
-    xcb_shm_put_image(c, window_, gc_, w, h, 0, 0, w, h, static_cast<std::int16_t>(r.left()),
-                      static_cast<std::int16_t>(r.top()), depth_, XCB_IMAGE_FORMAT_Z_PIXMAP, 1, segment->id, 0);
+    const xcb_void_cookie_t cookie =
+        xcb_shm_put_image(c, window_, gc_, w, h, 0, 0, w, h, static_cast<std::int16_t>(r.left()),
+                          static_cast<std::int16_t>(r.top()), depth_, XCB_IMAGE_FORMAT_Z_PIXMAP, 1, segment->id, 0);
     segment->busy = true;
+    remember(cookie.sequence, r);
+}
+
+void WindowImage::remember(std::uint32_t sequence, const QRect& box) {
+    puts_[nextPut_] = Put{sequence, box, std::chrono::steady_clock::now()};
+    nextPut_ = (nextPut_ + 1) % puts_.size();
+}
+
+bool WindowImage::paintedSince(std::uint16_t sequence, const QRect& r) const {
+    const auto now = std::chrono::steady_clock::now();
+    for (const Put& put : puts_) {
+        if (put.box.isEmpty() || now - put.time > std::chrono::seconds(1)) continue;
+        const auto after = static_cast<std::int16_t>(static_cast<std::uint16_t>(put.sequence) - sequence);
+        if (after > 0 && put.box.contains(r)) return true;
+    }
+    return false;
 }
 
 void WindowImage::putOverConnection(const QImage& image, const QRect& r) {
@@ -164,18 +181,30 @@ void WindowImage::putOverConnection(const QImage& image, const QRect& r) {
                 std::memcpy(rows_.data() + width * static_cast<std::size_t>(y),
                             image.constScanLine(top + y) + static_cast<std::ptrdiff_t>(r.left()) * 4, width * 4);
         }
-        xcb_put_image(c, XCB_IMAGE_FORMAT_Z_PIXMAP, window_, gc_, static_cast<std::uint16_t>(width),
-                      static_cast<std::uint16_t>(rows), static_cast<std::int16_t>(r.left()),
-                      static_cast<std::int16_t>(top), 0, depth_, static_cast<std::uint32_t>(width * 4 * rows),
-                      reinterpret_cast<const std::uint8_t*>(rows_.data()));
+        const xcb_void_cookie_t cookie =
+            xcb_put_image(c, XCB_IMAGE_FORMAT_Z_PIXMAP, window_, gc_, static_cast<std::uint16_t>(width),
+                          static_cast<std::uint16_t>(rows), static_cast<std::int16_t>(r.left()),
+                          static_cast<std::int16_t>(top), 0, depth_, static_cast<std::uint32_t>(width * 4 * rows),
+                          reinterpret_cast<const std::uint8_t*>(rows_.data()));
+        remember(cookie.sequence, QRect(r.left(), top, r.width(), rows));
     }
 }
 
-// The server has read a segment: it may be written again. Other events go on to Qt.
+// The server has read a segment: it may be written again. Exposes already painted stop
+// here; other events go on to Qt.
 bool WindowImage::nativeEventFilter(const QByteArray& eventType, void* message, qintptr*) {
     if (eventType != "xcb_generic_event_t") return false;
     const auto* event = static_cast<const xcb_generic_event_t*>(message);
-    if ((event->response_type & 0x7f) != completionEvent_) return false;
+    const auto type = static_cast<std::uint8_t>(event->response_type & 0x7f);
+    if (type == XCB_EXPOSE) {
+        const auto* expose = reinterpret_cast<const xcb_expose_event_t*>(event);
+        if (expose->window != window_) return false;
+        if (!exposing_ && paintedSince(expose->sequence, QRect(expose->x, expose->y, expose->width, expose->height)))
+            return true;
+        exposing_ = expose->count != 0;
+        return false;
+    }
+    if (!sharing_ || type != completionEvent_) return false;
     const auto* done = reinterpret_cast<const xcb_shm_completion_event_t*>(event);
     if (done->drawable != window_) return false;
     for (Segment& segment : segments_)
