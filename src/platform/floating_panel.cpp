@@ -65,14 +65,28 @@ void FloatingPanel::setImage(const QImage& image) {
                        argb(image) && image_.isDetached();
     const QRect before = qRect(imageBox_);
     const QRect panelBefore = painted_;
+    // The rows whose pixels differ from the copy's.
+    int firstChanged = 0, lastChanged = height() - 1;
     if (reuse) {
         imageBox_ = boxOf(image);
         const QRect copy = before.united(qRect(imageBox_));
+        firstChanged = copy.bottom() + 1;
+        lastChanged = copy.top() - 1;
         if (!copy.isEmpty()) {
             const auto bytes = static_cast<std::size_t>(copy.width()) * 4;
-            for (int y = copy.top(); y <= copy.bottom(); ++y)
-                std::memcpy(image_.scanLine(y) + copy.left() * 4, image.constScanLine(y) + copy.left() * 4, bytes);
+            for (int y = copy.top(); y <= copy.bottom(); ++y) {
+                uchar* to = image_.scanLine(y) + copy.left() * 4;
+                const uchar* from = image.constScanLine(y) + copy.left() * 4;
+                if (std::memcmp(to, from, bytes) == 0) continue;
+                std::memcpy(to, from, bytes);
+                firstChanged = std::min(firstChanged, y);
+                lastChanged = y;
+            }
         }
+        // The same pixels as before: the mask, the shapes and the window's pixels stand.
+        if (lastChanged < firstChanged) return;
+        // Rows of a picture shown at its own size that did not change are on the screen already.
+        if (image_.size() != size()) firstChanged = 0, lastChanged = height() - 1;
     } else if (image.isNull()) {
         image_ = QImage();
         imageBox_ = {};
@@ -85,7 +99,8 @@ void FloatingPanel::setImage(const QImage& image) {
     updateShapes();
     // Only the part that was painted before or is painted now goes to the server again,
     // after the shapes: pixels outside the bounding shape would be lost.
-    const QRect dirty = reuse ? panelBefore.united(painted_) : rect();
+    const QRect dirty = reuse ? panelBefore.united(painted_) & QRect(0, firstChanged, width(), lastChanged - firstChanged + 1)
+                              : rect();
     if (!direct_) {
         if (!dirty.isEmpty()) update(dirty);
         return;

@@ -38,9 +38,6 @@ public:
     // in the connection's buffer like shapes do (see window_shape.h).
     void put(const QImage& image, const QRect& box);
 
-    // Whether the pixels go through shared memory (for tests).
-    [[nodiscard]] bool shared() const { return sharing_; }
-
     bool nativeEventFilter(const QByteArray& eventType, void* message, qintptr* result) override;
 
 private:
