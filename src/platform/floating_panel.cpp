@@ -101,6 +101,7 @@ void FloatingPanel::setImage(const QImage& image) {
     // after the shapes: pixels outside the bounding shape would be lost.
     const QRect dirty = reuse ? panelBefore.united(painted_) & QRect(0, firstChanged, width(), lastChanged - firstChanged + 1)
                               : rect();
+    scaledStale_ |= dirty;
     if (!direct_) {
         if (!dirty.isEmpty()) update(dirty);
         return;
@@ -136,12 +137,30 @@ void FloatingPanel::showEvent(QShowEvent* event) {
 void FloatingPanel::resizeEvent(QResizeEvent* event) {
     QWidget::resizeEvent(event);
     opaqueValid_ = false;
+    scaledStale_ = rect();
     updateShapes();
     shape::flush();
     update();
 }
 
-const QImage& FloatingPanel::shown() const { return image_.isNull() || image_.size() == size() ? image_ : scaled_; }
+const QImage& FloatingPanel::shown() {
+    if (image_.isNull() || image_.size() == size()) return image_;
+    if (scaled_.size() != size()) {
+        scaled_ = QImage(size(), QImage::Format_ARGB32_Premultiplied);
+        scaledStale_ = rect();
+    }
+    if (!scaledStale_.isEmpty()) {
+        // The panel's pixels as Qt's painter would draw them into its backing store, there
+        // only where the picture changed.
+        QPainter painter(&scaled_);
+        painter.setClipRect(scaledStale_);
+        painter.setCompositionMode(QPainter::CompositionMode_Source);
+        painter.setRenderHint(QPainter::SmoothPixmapTransform);
+        painter.drawImage(scaled_.rect(), image_);
+        scaledStale_ = QRect();
+    }
+    return scaled_;
+}
 
 void FloatingPanel::paintEvent(QPaintEvent* event) {
     if (direct_) {
@@ -168,16 +187,7 @@ void FloatingPanel::scan() {
     painted_ = QRect();
     const QSize size = this->size();
     const PixelRect box = imageBox_;
-    if (image_.isNull() || size.isEmpty()) return;
-    if (direct_ && image_.size() != size) {
-        // The panel's pixels as Qt's painter draws them into its backing store.
-        if (scaled_.size() != size) scaled_ = QImage(size, QImage::Format_ARGB32_Premultiplied);
-        QPainter painter(&scaled_);
-        painter.setCompositionMode(QPainter::CompositionMode_Source);
-        painter.setRenderHint(QPainter::SmoothPixmapTransform);
-        painter.drawImage(scaled_.rect(), image_);
-    }
-    if (box.width <= 0) return;
+    if (image_.isNull() || size.isEmpty() || box.width <= 0) return;
     const auto* bits = reinterpret_cast<const std::uint32_t*>(image_.constBits());
     const int stride = static_cast<int>(image_.bytesPerLine() / 4);
     if (image_.size() == size) {

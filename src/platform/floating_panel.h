@@ -59,7 +59,7 @@ private:
     void scan();
     void updateShapes();
     // The picture at the panel's size: the copy itself, or its scaled version.
-    [[nodiscard]] const QImage& shown() const;
+    [[nodiscard]] const QImage& shown();
 
     Kind kind_;
     QImage image_;
@@ -81,9 +81,10 @@ private:
     bool inputSent_ = false;
     std::vector<PixelRect> sentInput_;
     // The panel's own upload, when the window takes it; and the copy scaled to the panel
-    // when the picture has another size.
+    // when the picture has another size, with the part that has yet to follow the picture.
     std::unique_ptr<WindowImage> direct_;
     QImage scaled_;
+    QRect scaledStale_;
 };
 
 }  // namespace quillbox::platform

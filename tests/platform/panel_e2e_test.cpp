@@ -47,19 +47,25 @@ bool compositorRuns(XSession& x) {
     return owned;
 }
 
+// The session over the solid background, with the compositor running when one is asked for.
+::testing::AssertionResult start(XSession& x, Compositor c, Process& compositor) {
+    if (!x.start()) return ::testing::AssertionFailure() << "no X server";
+    x.setBackground(kBackground);
+    if (c == Compositor::none) return ::testing::AssertionSuccess();
+    compositor = startCompositor(x, c);
+    if (!XSession::eventually([&] { return compositorRuns(x); }, 10s))
+        return ::testing::AssertionFailure() << name(c) << " did not start";
+    return ::testing::AssertionSuccess();
+}
+
 class PanelLooks : public ::testing::TestWithParam<Compositor> {};
 
 }  // namespace
 
 TEST_P(PanelLooks, CornersShowTheDesktopAndTheMiddleThePicture) {
     XSession x;
-    ASSERT_TRUE(x.start());
-    x.setBackground(kBackground);
     Process compositor;
-    if (GetParam() != Compositor::none) {
-        compositor = startCompositor(x, GetParam());
-        ASSERT_TRUE(XSession::eventually([&] { return compositorRuns(x); }, 10s)) << name(GetParam()) << " did not start";
-    }
+    ASSERT_TRUE(start(x, GetParam(), compositor));
     Probe probe;
     ASSERT_TRUE(probe.start(x, {"--panel", std::to_string(kLeft), std::to_string(kTop)}));
     const std::uint32_t panel = probe.panel();
@@ -143,13 +149,8 @@ class PanelPictures : public ::testing::TestWithParam<Compositor> {};
 // six come in one go, more than the panel has buffers to hand to the server at once.
 TEST_P(PanelPictures, ShowsTheLastOfARunOfPicturesAndRepaintsWhatWasCovered) {
     XSession x;
-    ASSERT_TRUE(x.start());
-    x.setBackground(kBackground);
     Process compositor;
-    if (GetParam() != Compositor::none) {
-        compositor = startCompositor(x, GetParam());
-        ASSERT_TRUE(XSession::eventually([&] { return compositorRuns(x); }, 10s));
-    }
+    ASSERT_TRUE(start(x, GetParam(), compositor));
     Probe probe;
     ASSERT_TRUE(probe.start(x, {"--panel", std::to_string(kLeft), std::to_string(kTop)}));
     const std::uint32_t panel = probe.panel();
@@ -157,9 +158,17 @@ TEST_P(PanelPictures, ShowsTheLastOfARunOfPicturesAndRepaintsWhatWasCovered) {
         auto middle = x.pixel(kLeft + 80, kTop + 80);
         return x.viewable(panel) && middle && reddish(*middle);
     }));
-    ASSERT_TRUE(probe.ask("pictures 6"));
     const int squareX = 20 + 50, squareY = 30 + 25;
-    const auto inSquare = [&](int px, int py) { return px >= squareX && px < squareX + 60 && py >= squareY && py < squareY + 60; };
+    // Pixels on an edge of the square or band may blend when the picture is scaled.
+    int edge = 0;
+    const auto near = [&](int v, int at) { return v >= at - edge && v < at + edge; };
+    const auto inSquare = [&](int px, int py) {
+        return px >= squareX && px < squareX + 60 && py >= squareY && py < squareY + 60;
+    };
+    const auto unsure = [&](int px, int py) {
+        return near(px, squareX) || near(px, squareX + 60) || near(py, squareY) || near(py, squareY + 60) ||
+               near(px, 10) || near(px, 150) || near(py, 140) || near(py, 152);
+    };
     const auto inBand = [](int px, int py) { return px >= 10 && px < 150 && py >= 140 && py < 152; };
     // Every pixel of the last picture: red in the square, nothing elsewhere but the band.
     // Without a compositor only the square is the window's (it is cut to it).
@@ -168,6 +177,7 @@ TEST_P(PanelPictures, ShowsTheLastOfARunOfPicturesAndRepaintsWhatWasCovered) {
         if (pixels.empty()) return std::string("no pixels");
         for (int py = 0; py < 160; ++py)
             for (int px = 0; px < 160; ++px) {
+                if (unsure(px, py)) continue;
                 const std::uint32_t v = pixels[static_cast<std::size_t>(py) * 160 + px] & 0xffffffu;
                 const bool ok = inSquare(px, py) ? v == 0xdc1e1e
                                 : GetParam() == Compositor::none || inBand(px, py) ? true
@@ -176,10 +186,16 @@ TEST_P(PanelPictures, ShowsTheLastOfARunOfPicturesAndRepaintsWhatWasCovered) {
             }
         return std::string();
     };
-    EXPECT_TRUE(XSession::eventually([&] { return wrong().empty(); }, 3s)) << wrong();
-    // On the screen: where the first square was, the desktop shows again.
-    EXPECT_TRUE(XSession::eventually([&] { return x.pixel(kLeft + 25, kTop + 35) == kBackground; }, 3s))
-        << hex(x.pixel(kLeft + 25, kTop + 35));
+    // At the panel's size, then at twice it (scaled down to the panel).
+    for (const int f : {1, 2}) {
+        SCOPED_TRACE("pictures at " + std::to_string(f) + " pixels a panel pixel");
+        edge = f == 1 ? 0 : 1;
+        ASSERT_TRUE(probe.ask("pictures 6 " + std::to_string(f)));
+        EXPECT_TRUE(XSession::eventually([&] { return wrong().empty(); }, 3s)) << wrong();
+        // On the screen: where the first square was, the desktop shows again.
+        EXPECT_TRUE(XSession::eventually([&] { return x.pixel(kLeft + 25, kTop + 35) == kBackground; }, 3s))
+            << hex(x.pixel(kLeft + 25, kTop + 35));
+    }
 
     // A window over the panel and gone again: the panel paints the uncovered part anew.
     const xcb_window_t cover = x.createWindow({kLeft - 10, kTop - 10, 180, 180}, true);
