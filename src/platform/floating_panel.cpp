@@ -203,12 +203,15 @@ void FloatingPanel::scan() {
     const int right = std::min(size.width(), static_cast<int>(std::ceil((box.x + box.width) / sx)) + 1);
     const int bottom = std::min(size.height(), static_cast<int>(std::ceil((box.y + box.height) / sy)) + 1);
     painted_ = QRect(left, top, right - left, bottom - top);
-    sampled_.assign(static_cast<std::size_t>(size.width()) * size.height(), 0);
+    // Only the box is written and then read, so the rest of the buffer is left as it is.
+    sampled_.resize(static_cast<std::size_t>(size.width()) * size.height());
+    columns_.resize(static_cast<std::size_t>(size.width()));
+    for (int x = left; x < right; ++x) columns_[x] = std::min(image_.width() - 1, static_cast<int>((x + 0.5) * sx));
     for (int y = top; y < bottom; ++y) {
         const int iy = std::min(image_.height() - 1, static_cast<int>((y + 0.5) * sy));
         const std::uint32_t* row = bits + static_cast<std::ptrdiff_t>(iy) * stride;
         std::uint32_t* out = sampled_.data() + static_cast<std::ptrdiff_t>(y) * size.width();
-        for (int x = left; x < right; ++x) out[x] = row[std::min(image_.width() - 1, static_cast<int>((x + 0.5) * sx))];
+        for (int x = left; x < right; ++x) out[x] = row[columns_[x]];
     }
     opaqueRectsInto(sampled_.data(), size.width(), PixelRect{left, top, right - left, bottom - top}, kOpaqueAlpha,
                     opaque_, runs_);

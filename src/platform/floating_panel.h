@@ -73,6 +73,7 @@ private:
     bool opaqueValid_ = false;
     std::vector<std::pair<int, int>> runs_;
     std::vector<std::uint32_t> sampled_;
+    std::vector<int> columns_;  // the picture's column sampled for each panel column
     std::vector<PixelRect> inputRects_;
     // What the server has now, so that unchanged shapes are not sent again.
     enum class Bounding { unknown, none, rects };
