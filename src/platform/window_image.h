@@ -1,8 +1,10 @@
 // Pixels put straight into one of our own X windows over Qt's connection, past Qt's backing
 // store: only the part that changed travels, and nothing waits for the server. Where the
-// server shares memory with us the pixels go through segments of shared memory, each used
+// server shares memory with us the pixels go through a segment of shared memory, used
 // again only once the server says it has read it (a segment still being read is never
-// waited for: that put goes over the connection instead). It works on windows of depth 24
+// waited for: that put goes over the connection instead; at the panels' frame rates the
+// server has read it long before the next frame, so one segment, no larger than the box
+// put, is enough). It works on windows of depth 24
 // or 32 whose pixels the server stores as 32-bit words in this machine's byte order;
 // elsewhere, and without an X11 display, `open` gives nothing.
 //
@@ -66,7 +68,7 @@ private:
     std::uint32_t maxBytes_;  // the largest image data one request may carry
     bool sharing_ = false;
     std::uint8_t completionEvent_ = 0;
-    std::array<Segment, 2> segments_;
+    std::array<Segment, 1> segments_;
     std::vector<std::uint32_t> rows_;  // the box's rows, contiguous, as a request carries them
     // The latest puts. Events carry 16 bits of the number, so puts older than a second are
     // not compared: their numbers could have come round again.
