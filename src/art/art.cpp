@@ -76,11 +76,19 @@ int Art::bodyColor() const {
 // The rim is the fill of each path grown by w, which covers what filling it and stroking it at
 // 2w with round joins would; a stroke of the soft outline's hundreds of vertices costs several
 // times the rest of the frame.
-void Art::silhouette(const std::vector<Path>& paths, double w) const {
+void Art::silhouette(const std::vector<Path>& paths, double w, const std::vector<Path>& grown) const {
     if (paths.empty()) return;
     g.setFillColor(color(w > 0 ? rimColor() : bodyColor()));
     const double tolerance = pixels(flatness);
-    for (const Path& p : paths) g.fillPath(w > 0 ? p.dilated(w, tolerance) : p);
+    for (std::size_t i = 0; i < paths.size(); ++i) {
+        if (!(w > 0)) {
+            g.fillPath(paths[i]);
+        } else if (i < grown.size() && !grown[i].isEmpty()) {
+            g.fillPath(grown[i]);
+        } else {
+            g.fillPath(paths[i].dilated(w, tolerance));
+        }
+    }
 }
 
 Path Art::paw(const Leg& leg) {

@@ -81,8 +81,9 @@ public:
     void stroke(const Path& path, int colour, double width) const;
     // Each path in order in the pet's rim colour, filled and stroked at 2w, when w > 0; in its
     // body colour, filled only, when w <= 0. Painting the rim pass and then the body pass
-    // leaves only the outer rim of the union showing.
-    void silhouette(const std::vector<Path>& paths, double w) const;
+    // leaves only the outer rim of the union showing. grown[i], where given and not empty, is
+    // paths[i] already grown by w (the region of a stroke is grown by widening the stroke).
+    void silhouette(const std::vector<Path>& paths, double w, const std::vector<Path>& grown = {}) const;
     [[nodiscard]] int rimColor() const;
     // The length in the current frame that spans this many bitmap pixels (on average over
     // directions): what curves may be flattened to without a visible change.
@@ -122,6 +123,7 @@ public:
 
     // ---- The black cat (cat_art.cpp)
 
+    // tail: the tail's region, which may overlap itself (see Path::strokeRegion).
     void catDetails(const Rig& rig, const Path& coat, const Path& tail) const;
     void backMarks(const Rig& rig, double w, const Path& coat, const Path& tail) const;
     // The cat face in the current head frame; turned 0 faces forward, 1 is turned away. Shared
@@ -160,10 +162,11 @@ public:
     // the limbs), its torso, limbs, legs and fitted head.
     void customPet(const PetSkin& s, const Rig& rig, const std::vector<Path>& body, const Path& torso,
                    const std::vector<Path>& limbs, const std::vector<Leg>& legs, const FittedHead& fit) const;
-    // The tail outlines of a described pet, as its painter draws them.
-    // tolerance: how far the stroked outlines may stray from the curves.
+    // The tail regions of a described pet, as its painter fills them, grown by grow. Stroked
+    // tails come as stroke regions (see Path::strokeRegion): normalise one before stroking it.
+    // tolerance: how far the regions may stray from the curves.
     static std::vector<Path> customTail(const PetSkin& s, const Rig& rig, const Plume& plume,
-                                        double tolerance = 0.01);
+                                        double tolerance = 0.01, double grow = 0);
 
     // The head painting (head_art.cpp) in its head frame: the crown filled in the coat, then,
     // clipped to it, the head patches, the ears and the face. headBack 0 faces the viewer, 1 is
@@ -207,8 +210,9 @@ public:
 
     // ---- The monkey (monkey.cpp)
 
-    // The closed outline of the monkey's curling tail.
-    [[nodiscard]] static Path monkeyTail(const Rig& rig, double tolerance = 0.01);
+    // The region of the monkey's curling tail grown by grow, as a stroke region (see
+    // Path::strokeRegion).
+    [[nodiscard]] static Path monkeyTail(const Rig& rig, double tolerance = 0.01, double grow = 0);
     // The monkey's head in its head frame, inside the crown clip.
     void monkeyHead(const PetSkin& skin, const Pose& pose, double l, double h, double headBack) const;
     // The face mask with eyes, nostrils and mouth.

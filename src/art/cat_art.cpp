@@ -46,7 +46,8 @@ void Art::backMarks(const Rig& rig, double w, const Path& coat, const Path& tail
         g.setAlpha(w);
         g.clip(coat);
         g.clip(Rect(-100, 0, 200, y0 + 7));
-        stroke(tail, paper, 2.3);  // a light seam where the tail lies over the back
+        // A light seam where the tail lies over the back, along the outline of its region.
+        stroke(tail.normalized(pixels(flatness)), paper, 2.3);
     }
     fill(tail, ink);
     for (std::size_t i = 0; i < rig.legs.size(); ++i) {

@@ -13,12 +13,14 @@
 
 namespace quillbox {
 
-std::vector<Path> Art::customTail(const PetSkin& skin, const Rig& rig, const Plume& plume, double tolerance) {
+std::vector<Path> Art::customTail(const PetSkin& skin, const Rig& rig, const Plume& plume, double tolerance,
+                                   double grow) {
     const bool curl = skin.tailStyle == "curl";
-    if (curl && skin.species == PetSkin::Species::monkey) return {monkeyTail(rig, tolerance)};
+    if (curl && skin.species == PetSkin::Species::monkey) return {monkeyTail(rig, tolerance, grow)};
     if (curl) {
-        if (plume.profile > 0) return {plume.stem, plume.tuft};
-        return {};
+        if (!(plume.profile > 0)) return {};
+        if (grow > 0) return {plume.stem.dilated(grow, tolerance), plume.tuft.dilated(grow, tolerance)};
+        return {plume.stem, plume.tuft};
     }
     double f = 1;
     if (skin.kind() == PetKind::whiteDog) {
@@ -30,7 +32,7 @@ std::vector<Path> Art::customTail(const PetSkin& skin, const Rig& rig, const Plu
     Path tail;
     tail.moveTo(tau[0]);
     tail.cubicTo(tau[0] + (tau[1] - tau[0]) * k, tau[0] + (tau[2] - tau[0]) * k, tau[0] + (tau[3] - tau[0]) * k);
-    return {tail.stroked(13.6, tolerance)};
+    return {tail.strokeRegion(13.6 + 2 * grow, tolerance)};
 }
 
 void Art::customPet(const PetSkin& skin, const Rig& rig, const std::vector<Path>& body, const Path& torso,
@@ -47,7 +49,7 @@ void Art::customPet(const PetSkin& skin, const Rig& rig, const std::vector<Path>
     std::vector<Path> rim = tails;
     rim.insert(rim.end(), body.begin(), body.end());
     rim.push_back(fit.outline);
-    silhouette(rim, w);
+    silhouette(rim, w, customTail(skin, rig, plume, pixels(flatness), w));
     g.setFillColor(color(tailColor));
     for (const Path& tail : tails) g.fillPath(tail);
     silhouette(body, 0);
@@ -101,7 +103,7 @@ void Art::customPet(const PetSkin& skin, const Rig& rig, const std::vector<Path>
         if (plume.back > 0) frontTail(plume.tuft);
         curlLine();
     } else if (plume.back > 0 && !tails.empty()) {
-        frontTail(tails.front());
+        frontTail(tails.front().normalized(pixels(flatness)));  // its outline is stroked
     }
 
     // Paws.

@@ -32,12 +32,12 @@ Line faceMask() {
 
 }  // namespace
 
-Path Art::monkeyTail(const Rig& rig, double tolerance) {
+Path Art::monkeyTail(const Rig& rig, double tolerance, double grow) {
     const MonkeyTailCurve curve = monkeyTailCurve(rig.a, rig.form.tail);
     Path line;
     line.moveTo(curve.start);
     for (const auto& s : curve.segments) line.cubicTo(s.control1, s.control2, s.end);
-    return line.stroked(9.6, tolerance);
+    return line.strokeRegion(9.6 + 2 * grow, tolerance);
 }
 
 void Art::monkeyEye(const PetSkin& skin, const Pose& p, double side, double open, Point gaze, double yaw,

@@ -20,8 +20,11 @@ using qt::winding;
 
 namespace {
 
-// Whether both control points lie within tolerance of the chord p0-p3 (of p0 itself when the
-// chord has no length), compared squared so that no root is taken.
+// Whether the curve lies within tolerance of the chord p0-p3: its distance from the chord's
+// line is at most 3/4 of its farther control point's (the weights 3t(1-t)^2 and 3t^2(1-t) sum
+// to at most 3/4), so the control points may lie up to 4/3 of the tolerance off it. A chord
+// without length needs both control points within tolerance of p0. Compared squared, so
+// that no root is taken.
 bool flatEnough(Point p0, Point p1, Point p2, Point p3, double tolerance) {
     const double dx = p3.x - p0.x, dy = p3.y - p0.y;
     const double len2 = dx * dx + dy * dy;
@@ -32,7 +35,7 @@ bool flatEnough(Point p0, Point p1, Point p2, Point p3, double tolerance) {
     }
     const double c1 = (p1.x - p0.x) * dy - (p1.y - p0.y) * dx;
     const double c2 = (p2.x - p0.x) * dy - (p2.y - p0.y) * dx;
-    return std::max(c1 * c1, c2 * c2) <= t2 * len2;
+    return std::max(c1 * c1, c2 * c2) * (9.0 / 16) <= t2 * len2;
 }
 
 // Adaptive de Casteljau: split until both control points lie within tolerance of the chord,
@@ -47,6 +50,54 @@ void flattenCubic(Point p0, Point p1, Point p2, Point p3, double tolerance, int 
     const Point mid = (ab + bc) * 0.5;
     flattenCubic(p0, a, ab, mid, tolerance, depth + 1, out);
     flattenCubic(mid, bc, c, p3, tolerance, depth + 1, out);
+}
+
+// Curves replaced by chords within tolerance of them. With a rectangle, a curve whose control
+// points all lie beyond one of its sides is replaced by its chord alone: the two differ only
+// beyond that side, so the part of the region inside the rectangle stays the same.
+std::vector<Contour> flatten(const QPainterPath& path, double tolerance, const Rect* within) {
+    std::vector<Contour> out;
+    const double tol = tolerance > 1e-6 ? tolerance : 1e-6;
+    auto finish = [&] {
+        if (out.empty()) return;
+        Contour& c = out.back();
+        c.closed = c.points.size() > 2 && c.points.front() == c.points.back();
+    };
+    auto beyond = [&](Point p0, Point p1, Point p2, Point p3) {
+        const Rect& r = *within;
+        return std::max({p0.x, p1.x, p2.x, p3.x}) < r.minX() || std::min({p0.x, p1.x, p2.x, p3.x}) > r.maxX() ||
+               std::max({p0.y, p1.y, p2.y, p3.y}) < r.minY() || std::min({p0.y, p1.y, p2.y, p3.y}) > r.maxY();
+    };
+    const int count = path.elementCount();
+    for (int i = 0; i < count; ++i) {
+        const QPainterPath::Element e = path.elementAt(i);
+        switch (e.type) {
+            case QPainterPath::MoveToElement:
+                finish();
+                out.push_back(Contour{{fromQ(e)}, false});
+                break;
+            case QPainterPath::LineToElement:
+                if (out.empty()) out.emplace_back();
+                out.back().points.push_back(fromQ(e));
+                break;
+            case QPainterPath::CurveToElement: {
+                if (out.empty() || i + 2 >= count) break;
+                const Point p0 = out.back().points.back(), c1 = fromQ(e);
+                const Point c2 = fromQ(path.elementAt(i + 1)), end = fromQ(path.elementAt(i + 2));
+                if (within && beyond(p0, c1, c2, end)) {
+                    out.back().points.push_back(end);
+                } else {
+                    flattenCubic(p0, c1, c2, end, tol, 0, out.back().points);
+                }
+                i += 2;
+                break;
+            }
+            case QPainterPath::CurveToDataElement:
+                break;
+        }
+    }
+    finish();
+    return out;
 }
 
 double signedArea(const std::vector<Point>& pts) {
@@ -258,7 +309,7 @@ Path Path::cutTo(const Rect& r, double tolerance) const {
     QPainterPath out;
     out.setFillRule(Qt::WindingFill);
     std::vector<Point> a, b;
-    for (const Contour& c : flattened(tolerance)) {
+    for (const Contour& c : flatten(m_path, tolerance, &s)) {
         a = c.points;
         if (a.size() > 1 && a.front() == a.back()) a.pop_back();
         // Keeps the side of one edge: inside(p) says which, cross(p, q) where p-q meets it.
@@ -284,10 +335,207 @@ Path Path::cutTo(const Rect& r, double tolerance) const {
     return fromQt(std::move(out));
 }
 
+namespace {
+
+// Where q lies against the simple polygon: 1 inside, 0 outside, -1 on its boundary.
+int sideOfSimple(const std::vector<Point>& polygon, Point q) {
+    int winding = 0;
+    const std::size_t n = polygon.size();
+    for (std::size_t i = 0; i < n; ++i) {
+        const Point a = polygon[i], b = polygon[i + 1 < n ? i + 1 : 0];
+        const double side = (b.x - a.x) * (q.y - a.y) - (q.x - a.x) * (b.y - a.y);
+        if (side == 0 && std::min(a.x, b.x) <= q.x && q.x <= std::max(a.x, b.x) && std::min(a.y, b.y) <= q.y &&
+            q.y <= std::max(a.y, b.y))
+            return -1;
+        if (a.y <= q.y) {
+            if (b.y > q.y && side > 0) ++winding;
+        } else if (b.y <= q.y && side < 0) {
+            --winding;
+        }
+    }
+    return winding != 0 ? 1 : 0;
+}
+
+// The union of polygons that are each simple (no side crosses or touches another) and wound
+// the same way, as the closed loops of its boundary in that winding (holes the other way):
+// every piece of each outline that lies outside all the others, joined where the outlines
+// cross. Sides are found crossing by one sweep down the sides sorted by their tops. False,
+// with nothing added, where the polygons are not simple or meet other than by crossing
+// cleanly (along a shared side, or through a corner); the caller then takes the general way.
+bool uniteSimple(const std::vector<std::vector<Point>>& polygons, std::vector<std::vector<Point>>& loops) {
+    const std::size_t m = polygons.size();
+    struct Side {
+        std::size_t polygon, index;
+        double minX, maxX, minY, maxY;
+    };
+    std::vector<Side> sides;
+    std::vector<Rect> boxes(m, Rect::null());
+    for (std::size_t a = 0; a < m; ++a) {
+        const std::vector<Point>& p = polygons[a];
+        double x0 = p[0].x, x1 = p[0].x, y0 = p[0].y, y1 = p[0].y;
+        for (std::size_t i = 0; i < p.size(); ++i) {
+            const Point u = p[i], v = p[i + 1 < p.size() ? i + 1 : 0];
+            sides.push_back({a, i, std::min(u.x, v.x), std::max(u.x, v.x), std::min(u.y, v.y), std::max(u.y, v.y)});
+            x0 = std::min(x0, u.x), x1 = std::max(x1, u.x), y0 = std::min(y0, u.y), y1 = std::max(y1, u.y);
+        }
+        boxes[a] = Rect(x0, y0, x1 - x0, y1 - y0);
+    }
+    std::sort(sides.begin(), sides.end(), [](const Side& a, const Side& b) { return a.minY < b.minY; });
+
+    // Each crossing is a node met twice, once on each outline.
+    struct Meeting {
+        std::size_t polygon, side;
+        double t;  // along the side
+        std::size_t node;
+    };
+    std::vector<Point> nodes;
+    std::vector<Meeting> meetings;
+    for (std::size_t i = 0; i < sides.size(); ++i) {
+        const Side& e = sides[i];
+        for (std::size_t j = i + 1; j < sides.size() && sides[j].minY <= e.maxY; ++j) {
+            const Side& f = sides[j];
+            if (f.minX > e.maxX || f.maxX < e.minX) continue;
+            const std::size_t n = polygons[e.polygon].size();
+            if (e.polygon == f.polygon && ((e.index + 1) % n == f.index || (f.index + 1) % n == e.index)) continue;
+            const std::vector<Point>& pe = polygons[e.polygon];
+            const std::vector<Point>& pf = polygons[f.polygon];
+            const Point p0 = pe[e.index], q0 = pf[f.index];
+            const Point r = pe[e.index + 1 < n ? e.index + 1 : 0] - p0;
+            const Point s = pf[f.index + 1 < pf.size() ? f.index + 1 : 0] - q0;
+            const Point w = q0 - p0;
+            const double d = r.x * s.y - r.y * s.x;
+            const double tn = w.x * s.y - w.y * s.x, un = w.x * r.y - w.y * r.x;
+            if (d == 0) {
+                if (tn == 0) return false;  // on one line: they may share a stretch
+                continue;
+            }
+            const double t = tn / d, u = un / d;
+            if (t < 0 || t > 1 || u < 0 || u > 1) continue;
+            constexpr double corner = 1e-9;
+            if (e.polygon == f.polygon || t < corner || t > 1 - corner || u < corner || u > 1 - corner) return false;
+            meetings.push_back({e.polygon, e.index, t, nodes.size()});
+            meetings.push_back({f.polygon, f.index, u, nodes.size()});
+            nodes.push_back(p0 + r * t);
+        }
+    }
+    std::vector<std::size_t> other(nodes.size() * 2);  // the polygon each meeting crosses
+    for (std::size_t k = 0; k < meetings.size(); k += 2) {
+        other[k] = meetings[k + 1].polygon;
+        other[k + 1] = meetings[k].polygon;
+    }
+    std::vector<std::size_t> order(meetings.size());
+    for (std::size_t k = 0; k < order.size(); ++k) order[k] = k;
+    std::sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) {
+        const Meeting &x = meetings[a], &y = meetings[b];
+        if (x.polygon != y.polygon) return x.polygon < y.polygon;
+        if (x.side != y.side) return x.side < y.side;
+        return x.t < y.t;
+    });
+
+    // The pieces of the outlines between meetings that lie outside every other polygon; out[v]
+    // is the piece leaving node v.
+    struct Piece {
+        std::size_t polygon, from, to;  // positions in order
+    };
+    std::vector<Piece> pieces;
+    constexpr std::size_t none = static_cast<std::size_t>(-1);
+    std::vector<std::size_t> out(nodes.size(), none);
+    std::vector<char> inside(m);
+    std::size_t begin = 0;
+    std::size_t added = loops.size();
+    for (std::size_t a = 0; a < m; ++a) {
+        std::size_t end = begin;
+        while (end < order.size() && meetings[order[end]].polygon == a) ++end;
+        int count = 0;
+        for (std::size_t b = 0; b < m; ++b) {
+            inside[b] = 0;
+            if (b == a || !boxes[b].intersects(boxes[a])) continue;
+            const int side = sideOfSimple(polygons[b], polygons[a][0]);
+            if (side < 0) return false;
+            inside[b] = static_cast<char>(side);
+            count += side;
+        }
+        if (begin == end) {
+            if (count == 0) loops.push_back(polygons[a]);
+        } else {
+            for (std::size_t k = begin; k < end; ++k) {
+                const std::size_t b = other[order[k]];
+                inside[b] = static_cast<char>(!inside[b]);
+                count += inside[b] ? 1 : -1;
+                if (count != 0) continue;
+                const std::size_t node = meetings[order[k]].node;
+                if (out[node] != none) {
+                    loops.resize(added);
+                    return false;
+                }
+                out[node] = pieces.size();
+                pieces.push_back({a, k, k + 1 < end ? k + 1 : begin});
+            }
+        }
+        begin = end;
+    }
+
+    // Each piece runs on to the piece that leaves the node where it ends.
+    std::vector<char> used(pieces.size(), 0);
+    for (std::size_t first = 0; first < pieces.size(); ++first) {
+        if (used[first]) continue;
+        std::vector<Point> loop;
+        std::size_t k = first;
+        do {
+            if (used[k]) {
+                loops.resize(added);
+                return false;
+            }
+            used[k] = 1;
+            const Piece& piece = pieces[k];
+            const Meeting &from = meetings[order[piece.from]], &to = meetings[order[piece.to]];
+            const std::vector<Point>& p = polygons[piece.polygon];
+            loop.push_back(nodes[from.node]);
+            const bool wraps = to.side < from.side || (to.side == from.side && to.t <= from.t);
+            for (std::size_t i = from.side + 1, last = to.side + (wraps ? p.size() : 0); i <= last; ++i)
+                loop.push_back(p[i % p.size()]);
+            k = out[to.node];
+            if (k == none) {
+                loops.resize(added);
+                return false;
+            }
+        } while (k != first);
+        loops.push_back(std::move(loop));
+    }
+    return true;
+}
+
+}  // namespace
+
+// Outlines that flatten to one simple polygon each (a torso and its limbs) are united by
+// their crossings; anything else goes to the polygon clipper.
 Path Path::unionOf(const std::vector<Path>& paths, double tolerance) {
-    ClipperLib::Paths polygons;
+    std::vector<std::vector<Contour>> flat;
+    flat.reserve(paths.size());
+    std::vector<std::vector<Point>> simple;
+    bool single = true;  // every path one polygon with an area
     for (const Path& p : paths) {
-        const std::vector<Contour> contours = p.flattened(tolerance);
+        flat.push_back(p.flattened(tolerance));
+        const std::vector<Contour>& contours = flat.back();
+        if (!single || contours.empty()) continue;
+        std::vector<Point> polygon;
+        for (const Point& q : contours[0].points)
+            if (polygon.empty() || !(q == polygon.back())) polygon.push_back(q);
+        while (polygon.size() > 1 && polygon.front() == polygon.back()) polygon.pop_back();
+        const double area = signedArea(polygon);
+        single = contours.size() == 1 && polygon.size() >= 3 && area != 0;
+        if (area < 0) std::reverse(polygon.begin(), polygon.end());
+        simple.push_back(std::move(polygon));
+    }
+    std::vector<std::vector<Point>> loops;
+    if (single && uniteSimple(simple, loops)) {
+        QPainterPath out;
+        out.setFillRule(Qt::WindingFill);
+        for (const std::vector<Point>& loop : loops) addClosedPolygon(out, loop.data(), loop.size());
+        return fromQt(std::move(out));
+    }
+    ClipperLib::Paths polygons;
+    for (const std::vector<Contour>& contours : flat) {
         double area = 0;
         for (const Contour& c : contours) area += signedArea(c.points);
         addPolygons(contours, area < 0, polygons);
@@ -297,15 +545,17 @@ Path Path::unionOf(const std::vector<Path>& paths, double tolerance) {
 
 namespace {
 
-// Arc points about c from angle a0 turning by delta, radius r, in steps whose chords stay
-// within tolerance of the arc (20 degrees at most); the start point is not emitted, the end
-// point is.
-void addArc(std::vector<Point>& out, Point c, double r, double a0, double delta, double tolerance) {
+// Points on the circle about c of radius r from the offset `from` turned by delta, in steps
+// whose chords stay within tolerance of the arc (20 degrees at most), by one rotation per step:
+// neither end is emitted.
+void addArcBetween(std::vector<Point>& out, Point c, Point from, double r, double delta, double tolerance) {
     const double step = std::min(0.35, 2 * std::acos(std::max(0.0, 1 - tolerance / r)));
     const int steps = std::max(1, static_cast<int>(std::ceil(std::fabs(delta) / step)));
-    for (int k = 1; k <= steps; ++k) {
-        const double a = a0 + delta * k / steps;
-        out.push_back({c.x + r * std::cos(a), c.y + r * std::sin(a)});
+    const double cs = std::cos(delta / steps), sn = std::sin(delta / steps);
+    Point v = from;
+    for (int k = 1; k < steps; ++k) {
+        v = {v.x * cs - v.y * sn, v.x * sn + v.y * cs};
+        out.push_back(c + v);
     }
 }
 
@@ -315,9 +565,26 @@ void addLoop(QPainterPath& path, const std::vector<Point>& loop) {
 
 std::vector<Point> disc(Point c, double r, double sign, double tolerance) {
     std::vector<Point> out{{c.x + r, c.y}};
-    addArc(out, c, r, 0, sign * 2 * std::numbers::pi, tolerance);
-    out.pop_back();
+    addArcBetween(out, c, Point{r, 0}, r, sign * 2 * std::numbers::pi, tolerance);
     return out;
+}
+
+// Whether q lies inside the contours, each closed back to its start, by the nonzero rule.
+bool insideNonzero(const std::vector<Contour>& contours, Point q) {
+    int winding = 0;
+    for (const Contour& c : contours) {
+        const std::size_t n = c.points.size();
+        for (std::size_t i = 0; i < n; ++i) {
+            const Point a = c.points[i], b = c.points[i + 1 < n ? i + 1 : 0];
+            const double side = (b.x - a.x) * (q.y - a.y) - (q.x - a.x) * (b.y - a.y);
+            if (a.y <= q.y) {
+                if (b.y > q.y && side > 0) ++winding;
+            } else if (b.y <= q.y && side < 0) {
+                --winding;
+            }
+        }
+    }
+    return winding != 0;
 }
 
 }  // namespace
@@ -328,19 +595,20 @@ std::vector<Point> disc(Point c, double r, double sign, double tolerance) {
 // original contours are left out: inside the outlines they would only add winding, inside the
 // holes outline and hole cancel, so they paint no pixel the offsets do not and would cost the
 // rasteriser another pass over every curve. A concave corner too sharp for its short sides
-// to carry the mitre passes through the corner point and adds a disc there instead.
+// to carry the mitre passes through the corner point. An outline's offset is then the sum of
+// the outline, a band along each side and a wedge at each convex corner, all wound one way,
+// which covers the grown region and no more; a hole's bands, wound against the outline round
+// it, reach past such a corner into the fill, so a hole adds a disc there to keep it filled.
 Path Path::dilated(double r, double tolerance) const {
     if (!(r > 0) || m_path.isEmpty()) return *this;
     QPainterPath out;
     out.setFillRule(Qt::WindingFill);
+    // The flattened region also tells each contour's filled side.
     const std::vector<Contour> contours = flattened(tolerance);
-    QPainterPath polygons;  // the flattened region, to tell each contour's filled side
-    polygons.setFillRule(Qt::WindingFill);
+    std::vector<Point> p, dir, normal, loop;
+    std::vector<double> len;
     for (const Contour& c : contours) {
-        addClosedPolygon(polygons, c.points.data(), c.points.size());
-    }
-    for (const Contour& c : contours) {
-        std::vector<Point> p;
+        p.clear();
         for (const Point& q : c.points)
             if (p.empty() || !(q == p.back())) p.push_back(q);
         while (p.size() > 1 && p.front() == p.back()) p.pop_back();
@@ -356,25 +624,30 @@ Path Path::dilated(double r, double tolerance) const {
             continue;
         }
         // The offset goes to the unfilled side: out of an outline, into a hole. s = +1 when
-        // that is the right-hand side of the direction of travel (x right, y down).
-        std::size_t longest = 0;
-        for (std::size_t i = 0; i < p.size(); ++i)
-            if (length(p[(i + 1) % p.size()] - p[i]) > length(p[(longest + 1) % p.size()] - p[longest])) longest = i;
-        const Point a = p[longest], b = p[(longest + 1) % p.size()];
-        const Point along = unit(b - a), right{along.y, -along.x};
-        const Point probe = (a + b) * 0.5 + right * std::min(1e-3, 0.25 * length(b - a));
-        const double s = polygons.contains(toQ(probe)) ? -1 : 1;
+        // that is the right-hand side of the direction of travel (x right, y down). A lone
+        // contour is an outline, and its winding says which side that is; beside others, a
+        // probe just off its longest side tells (a probe could land in a sliver the contour
+        // folds back over, and send a lone outline's offset inward).
         const std::size_t n = p.size();
-        std::vector<Point> dir(n), normal(n);
-        std::vector<double> len(n);
+        dir.resize(n);
+        normal.resize(n);
+        len.resize(n);
+        std::size_t longest = 0;
         for (std::size_t i = 0; i < n; ++i) {
             const Point e = p[(i + 1) % n] - p[i];
-            len[i] = length(e);
+            len[i] = std::sqrt(e.x * e.x + e.y * e.y);
             dir[i] = e * (1 / len[i]);
-            normal[i] = Point{dir[i].y, -dir[i].x} * s;
+            if (len[i] > len[longest]) longest = i;
         }
-        std::vector<Point> loop;
-        loop.reserve(n * 2);
+        double s = area > 0 ? 1 : -1;
+        if (contours.size() > 1) {
+            const Point a = p[longest], b = p[(longest + 1) % n];
+            const Point right{dir[longest].y, -dir[longest].x};
+            s = insideNonzero(contours, (a + b) * 0.5 + right * std::min(1e-3, 0.25 * len[longest])) ? -1 : 1;
+        }
+        const bool hole = (s > 0) != (area > 0);
+        for (std::size_t i = 0; i < n; ++i) normal[i] = Point{dir[i].y, -dir[i].x} * s;
+        loop.clear();
         for (std::size_t i = 0; i < n; ++i) {
             const std::size_t h = (i + n - 1) % n;
             const Point n0 = normal[h], n1 = normal[i];
@@ -389,10 +662,12 @@ Path Path::dilated(double r, double tolerance) const {
                     continue;
                 }
                 loop.push_back(p[i] + n0 * r);
-                addArc(loop, p[i], r, std::atan2(n0.y, n0.x), std::atan2(cross, dot), tolerance);
+                addArcBetween(loop, p[i], n0 * r, r, std::atan2(cross, dot), tolerance);
+                loop.push_back(p[i] + n1 * r);
             } else if (std::fabs(cross) <= 1e-12) {
                 loop.push_back(p[i] + n0 * r);  // the outline doubles back: half a turn round
-                addArc(loop, p[i], r, std::atan2(n0.y, n0.x), s * std::numbers::pi, tolerance);
+                addArcBetween(loop, p[i], n0 * r, r, s * std::numbers::pi, tolerance);
+                loop.push_back(p[i] + n1 * r);
             } else {
                 const double cn = n0.x * n1.x + n0.y * n1.y;
                 const double reach = r * std::sqrt(std::max(0.0, (1 - cn) / (1 + cn)));
@@ -402,11 +677,95 @@ Path Path::dilated(double r, double tolerance) const {
                     loop.push_back(p[i] + n0 * r);
                     loop.push_back(p[i]);
                     loop.push_back(p[i] + n1 * r);
-                    addLoop(out, disc(p[i], r, s, tolerance));
+                    if (hole) addLoop(out, disc(p[i], r, s, tolerance));
                 }
             }
         }
         addLoop(out, loop);
+    }
+    return fromQt(std::move(out));
+}
+
+namespace {
+
+// One side of a stroke of half-width r along the polyline p (two points at least, none
+// repeated), on the side of n = (d.y, -d.x) for each segment direction d, and the round cap
+// at its end: from p[0] + n r to the point of the cap opposite p.back() + n r, which is left
+// out (the other side starts there). Turns away from the side go round, within tolerance;
+// turns toward it pass through the corner point where the offset segments do not meet.
+void strokeSide(const std::vector<Point>& p, double r, double tolerance, std::vector<Point>& out,
+                std::vector<Point>& dir, std::vector<double>& len) {
+    const std::size_t n = p.size();
+    dir.resize(n - 1);
+    len.resize(n - 1);
+    for (std::size_t i = 0; i + 1 < n; ++i) {
+        const Point e = p[i + 1] - p[i];
+        len[i] = std::sqrt(e.x * e.x + e.y * e.y);
+        dir[i] = e * (1 / len[i]);
+    }
+    auto normal = [&](std::size_t i) { return Point{dir[i].y * r, -dir[i].x * r}; };
+    out.push_back(p[0] + normal(0));
+    for (std::size_t i = 1; i + 1 < n; ++i) {
+        const Point d0 = dir[i - 1], d1 = dir[i];
+        const Point n0 = normal(i - 1), n1 = normal(i);
+        const double cross = d0.x * d1.y - d0.y * d1.x;
+        const double dot = d0.x * d1.x + d0.y * d1.y;
+        const double cn = dot;  // the normals turn as the directions do
+        if (cross > 1e-12 || (std::fabs(cross) <= 1e-12 && dot < 0)) {
+            // Away from this side: round, or the mitre point alone where it lies within
+            // tolerance of the round join.
+            if (cn > 0 && r * (1 / std::sqrt((1 + cn) / 2) - 1) <= tolerance) {
+                out.push_back(p[i] + (n0 + n1) * (1 / (1 + cn)));
+                continue;
+            }
+            out.push_back(p[i] + n0);
+            addArcBetween(out, p[i], n0, r, cross > 1e-12 ? std::atan2(cross, dot) : std::numbers::pi, tolerance);
+            out.push_back(p[i] + n1);
+        } else if (std::fabs(cross) <= 1e-12) {
+            out.push_back(p[i] + n1);  // straight on
+        } else {
+            const double reach = r * std::sqrt(std::max(0.0, (1 - cn) / (1 + cn)));
+            if (1 + cn > 1e-9 && reach <= std::min(len[i - 1], len[i])) {
+                out.push_back(p[i] + (n0 + n1) * (1 / (1 + cn)));
+            } else {
+                out.push_back(p[i] + n0);
+                out.push_back(p[i]);
+                out.push_back(p[i] + n1);
+            }
+        }
+    }
+    const Point e = p[n - 1], ne = normal(n - 2);
+    out.push_back(e + ne);
+    addArcBetween(out, e, ne, r, std::numbers::pi, tolerance);
+}
+
+}  // namespace
+
+// Each side offsets the polyline, with round joins on the outer side of each turn and the
+// corner point on the inner one, so that the polygon is the sum of a band along every segment,
+// a wedge at every outer corner and the two caps, all wound one way: its winding is positive
+// exactly where one of them lies, which is where the stroke paints.
+Path Path::strokeRegion(double width, double tolerance) const {
+    if (!(width > 0) || m_path.isEmpty()) return Path();
+    const double r = width / 2;
+    QPainterPath out;
+    out.setFillRule(Qt::WindingFill);
+    std::vector<Point> p, loop, dir;
+    std::vector<double> len;
+    for (const Contour& c : flattened(tolerance)) {
+        p.clear();
+        for (const Point& q : c.points)
+            if (p.empty() || !(q == p.back())) p.push_back(q);
+        loop.clear();
+        if (p.size() == 1) {
+            loop.push_back(p[0] + Point{r, 0});
+            addArcBetween(loop, p[0], Point{r, 0}, r, 2 * std::numbers::pi, tolerance);
+        } else {
+            strokeSide(p, r, tolerance, loop, dir, len);
+            std::reverse(p.begin(), p.end());
+            strokeSide(p, r, tolerance, loop, dir, len);
+        }
+        addClosedPolygon(out, loop.data(), loop.size());
     }
     return fromQt(std::move(out));
 }
@@ -420,40 +779,7 @@ Path Path::normalized(double tolerance) const {
 
 Path Path::transformed(const Transform& t) const { return fromQt(toQ(t).map(m_path)); }
 
-std::vector<Contour> Path::flattened(double tolerance) const {
-    std::vector<Contour> out;
-    const double tol = tolerance > 1e-6 ? tolerance : 1e-6;
-    auto finish = [&] {
-        if (out.empty()) return;
-        Contour& c = out.back();
-        c.closed = c.points.size() > 2 && c.points.front() == c.points.back();
-    };
-    for (int i = 0; i < m_path.elementCount(); ++i) {
-        const QPainterPath::Element e = m_path.elementAt(i);
-        switch (e.type) {
-            case QPainterPath::MoveToElement:
-                finish();
-                out.push_back(Contour{{fromQ(e)}, false});
-                break;
-            case QPainterPath::LineToElement:
-                if (out.empty()) out.emplace_back();
-                out.back().points.push_back(fromQ(e));
-                break;
-            case QPainterPath::CurveToElement: {
-                if (out.empty() || i + 2 >= m_path.elementCount()) break;
-                const Point p0 = out.back().points.back();
-                const Point c2 = fromQ(m_path.elementAt(i + 1)), end = fromQ(m_path.elementAt(i + 2));
-                flattenCubic(p0, fromQ(e), c2, end, tol, 0, out.back().points);
-                i += 2;
-                break;
-            }
-            case QPainterPath::CurveToDataElement:
-                break;
-        }
-    }
-    finish();
-    return out;
-}
+std::vector<Contour> Path::flattened(double tolerance) const { return flatten(m_path, tolerance, nullptr); }
 
 std::vector<Path> Path::components() const {
     const std::vector<QPainterPath> parts = subpaths(m_path);

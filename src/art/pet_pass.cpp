@@ -23,11 +23,12 @@ double softness(const Pose& p) {
            std::max((1 - p.lie) * std::max({p.walk, p.onPaws, p.meal}), 0.68 * p.stretch);
 }
 
-Path catTail(const Drawing& form, double tolerance = 0.01) {
+// The region of the cat's tail grown by grow, as a stroke region (see Path::strokeRegion).
+Path catTail(const Drawing& form, double tolerance = 0.01, double grow = 0) {
     Path tail;
     tail.moveTo(form.tail[0]);
     tail.cubicTo(form.tail[1], form.tail[2], form.tail[3]);
-    return tail.stroked(catTailWidth, tolerance);
+    return tail.strokeRegion(catTailWidth + 2 * grow, tolerance);
 }
 
 bool usesAdjustedPaws(PetKind kind, const PetSkin* skin) {
@@ -48,7 +49,8 @@ struct Resampler {
             return;
         }
         const Point from = *previous;
-        const double L = length(p - from);
+        const Point d = p - from;
+        const double L = std::sqrt(d.x * d.x + d.y * d.y);
         if (L > 0) {
             double s = 1 - carried;
             double last = -1;
@@ -70,7 +72,8 @@ void decimateClosed(std::vector<Point>& pts, double tolerance) {
     std::size_t far = 0;
     double best = -1;
     for (std::size_t i = 1; i < n; ++i) {
-        const double d = length(pts[i] - pts[0]);
+        const Point e = pts[i] - pts[0];
+        const double d = e.x * e.x + e.y * e.y;
         if (d > best) {
             best = d;
             far = i;
@@ -120,28 +123,35 @@ void decimateClosed(std::vector<Point>& pts, double tolerance) {
 Path Art::softOutline(const Path& united, double strength, double tolerance) const {
     const bool monkey = skin && skin->species == PetSkin::Species::monkey;
     Path out;
+    std::vector<Point> smooth, sums, sums2;
     auto finish = [&](std::vector<Point>& s) {
         const std::size_t n = s.size();
         if (n < 4) {
             s.clear();
             return;
         }
-        const int k = static_cast<int>(std::min<std::size_t>(n / 3, 11));
-        std::vector<Point> smooth = s;
+        const std::size_t k = std::min<std::size_t>(n / 3, 11);
+        // The triangular window of weights k + 1 - |j| over s[i - k ... i + k], read
+        // cyclically, is the sum of k + 1 boxes of k + 1 samples: with the running sums of the
+        // running sums of the samples (taken from the first sample, which keeps them small)
+        // each window costs a few differences instead of a pass over 2k + 1 samples.
+        const Point origin = s[0];
+        sums.resize(n + 2 * k + 2);
+        sums2.resize(n + 2 * k + 3);
+        sums[0] = {0, 0};
+        sums2[0] = {0, 0};
+        for (std::size_t t = 0, idx = n - k % n; t < n + 2 * k + 1; ++t) {
+            if (idx >= n) idx -= n;
+            sums[t + 1] = sums[t] + (s[idx++] - origin);
+        }
+        for (std::size_t t = 0; t < n + 2 * k + 2; ++t) sums2[t + 1] = sums2[t] + sums[t];
+        const double total = static_cast<double>((k + 1) * (k + 1));
+        smooth = s;
         for (std::size_t i = 0; i < n; ++i) {
             const Point o = s[i];
             if (!(o.y >= 117)) continue;  // head and back stay as they are
-            Point sum{0, 0};
-            double total = 0;
-            // The window read cyclically, from i - k on, without a division per sample.
-            std::size_t idx = (i + n - static_cast<std::size_t>(k) % n) % n;
-            for (int j = -k; j <= k; ++j) {
-                const double weight = k + 1 - std::abs(j);
-                sum = sum + s[idx] * weight;
-                total += weight;
-                if (++idx == n) idx = 0;
-            }
-            const Point m = sum * (1 / total);
+            const Point sum = (sums2[i + 2 * k + 2] - sums2[i + k + 1]) - (sums2[i + k + 1] - sums2[i]);
+            const Point m = origin + sum * (1 / total);
             Point q = toward(o, m, ease((o.y - 117) / 35) * strength);
             q.y = mix(q.y, o.y, ease((o.y - 174) * 0.125));  // the floor line keeps its height
             smooth[i] = q;
@@ -281,13 +291,14 @@ void Art::drawPet(const Pose& pose, bool sleepSymbols) const {
         } else if (kind == PetKind::whiteDog) {
             local(0, -1.33, [&] { bichon(rig, layers, legs); });
         } else {
-            const Path tail = catTail(rig.form, pixels(flatness));
+            const double tolerance = pixels(flatness);
+            const Path tail = catTail(rig.form, tolerance);
             std::vector<Path> cat;  // the tail goes second, after the torso or the soft outline
             cat.reserve(layers.size() + 1);
             cat.push_back(layers.front());
             cat.push_back(tail);
             cat.insert(cat.end(), layers.begin() + 1, layers.end());
-            silhouette(cat, 1.02);
+            silhouette(cat, 1.02, {Path(), catTail(rig.form, tolerance, 1.02)});
             silhouette(cat, 0);
             pawMarks(rig, legs);
             catDetails(rig, torso, tail);

@@ -107,6 +107,10 @@ public:
 
     [[nodiscard]] virtual double doubleClickInterval() = 0;  // seconds
     [[nodiscard]] virtual bool reduceMotion() = 0;
+
+    // Bytes of requests written to the display server so far: what the calls above cost
+    // it, for tests and diagnostics.
+    [[nodiscard]] virtual std::uint64_t requestBytes() { return 0; }
 };
 
 }  // namespace quillbox::platform

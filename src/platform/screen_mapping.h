@@ -29,6 +29,8 @@ public:
     // Display coordinates, in points: origin at the top left of the primary screen, y down.
     [[nodiscard]] Rect toDisplay(const Rect& root) const;
 
+    bool operator==(const ScreenMapping&) const = default;
+
 private:
     Rect primary_;
     double scale_ = 1;

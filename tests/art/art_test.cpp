@@ -133,6 +133,47 @@ TEST(Art, RimCoversWhatAStrokeWould) {
         }
         EXPECT_LE(worst, 40);
     }
+
+    // Saw teeth with sides shorter than the rim is wide, whose notches pass through their
+    // corners: along an outline, and round a hole, where the notches point into the fill.
+    std::vector<Point> saw;
+    for (int i = 0; i < 16; ++i) {
+        saw.push_back({20 + 1.2 * i, 30});
+        saw.push_back({20.6 + 1.2 * i, 29.4});
+    }
+    saw.push_back({39.2, 30});
+    saw.push_back({39.2, 45});
+    saw.push_back({20, 45});
+    Path sawHole = Path::rect(Rect(5, 5, 70, 60));
+    Path teeth;
+    teeth.addPolygon(saw);
+    sawHole.addPath(teeth.area() > 0 ? teeth.reversed() : teeth);
+    auto distanceToSegment = [](Point p, Point a, Point b) {
+        const Point ab = b - a;
+        const double t = clamp(((p.x - a.x) * ab.x + (p.y - a.y) * ab.y) / (ab.x * ab.x + ab.y * ab.y));
+        return length(p - (a + ab * t));
+    };
+    for (const Path& shape : {teeth, sawHole}) {
+        Raster r(320, 320, 4);
+        r.g.fillPath(shape.dilated(1.02));
+        int wrong = 0;
+        for (int y = 0; y < 320; ++y) {
+            for (int x = 0; x < 320; ++x) {
+                const Point q{(x + 0.5) / 4, (y + 0.5) / 4};
+                double d = 1e9;  // from the region
+                if (!shape.contains(q)) {
+                    for (const Contour& c : shape.flattened(0.01))
+                        for (std::size_t i = 0; i < c.points.size(); ++i)
+                            d = std::min(d, distanceToSegment(q, c.points[i], c.points[(i + 1) % c.points.size()]));
+                } else {
+                    d = 0;
+                }
+                const int a = alphaAt(r, x, y);
+                if ((d < 1.02 - 0.3 && a != 255) || (d > 1.02 + 0.3 && a != 0)) ++wrong;
+            }
+        }
+        EXPECT_EQ(wrong, 0);
+    }
 }
 
 TEST(Art, LocalFrameMapping) {

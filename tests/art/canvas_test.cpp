@@ -208,6 +208,42 @@ TEST(Canvas, StrokedOutlineHasNoInnerSeams) {
     EXPECT_TRUE(bent.path.stroked(0).isEmpty());
 }
 
+TEST(Canvas, StrokeRegionPaintsWhereTheStrokeDoes) {
+    // Filled, the region covers every pixel within the half-width of the centre line and none
+    // beyond it, also where the line turns back on itself, curls tighter than the half-width
+    // or crosses itself.
+    struct Case {
+        const char* why;
+        Line line;
+    };
+    const Case cases[] = {
+        {"a zigzag doubling back", Line(10, 30).l(50, 30).l(14, 36).l(50, 42).l(50, 42.0000001)},
+        {"a tight curl crossing itself", Line(10, 60).c(70, 20, 0, 0, 40, 70)},
+        {"a smooth bend", Line(8, 8).c(40, 0, 60, 30, 70, 70)},
+    };
+    const double width = 13.6, r = width / 2;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.why);
+        const std::vector<Contour> centre = c.line.path.flattened(0.001);
+        Raster raster(160, 160, 2);
+        raster.g.fillPath(c.line.path.strokeRegion(width, 0.01));
+        int wrong = 0;
+        for (int y = 0; y < 160; ++y) {
+            for (int x = 0; x < 160; ++x) {
+                const Point p{(x + 0.5) / 2, (y + 0.5) / 2};
+                double d = length(p - centre[0].points[0]);
+                for (std::size_t i = 0; i + 1 < centre[0].points.size(); ++i)
+                    d = std::min(d, distanceToSegment(p, centre[0].points[i], centre[0].points[i + 1]));
+                const int a = alphaAt(raster, x, y);
+                if ((d < r - 0.45 && a != 255) || (d > r + 0.45 && a != 0)) ++wrong;
+            }
+        }
+        EXPECT_EQ(wrong, 0);
+    }
+    EXPECT_TRUE(Path().strokeRegion(3, 0.01).isEmpty());
+    EXPECT_TRUE(Line(0, 0).l(5, 5).path.strokeRegion(0, 0.01).isEmpty());
+}
+
 TEST(Canvas, StrokedOutlineFollowsCurvesClosely) {
     // QPainterPathStroker's default curve threshold lets a stroked circle's edge wander by
     // about a quarter point, a full pixel at four pixels per point.
@@ -380,6 +416,65 @@ TEST(Path, UnionOfPartsWoundEitherWay) {
     EXPECT_NEAR(std::fabs(u.area()), 2 * pi * 100 + pi * 25 - lens, 1.5);
     // Every contour of the result is straight lines.
     EXPECT_EQ(u.dump().find('C'), std::string::npos);
+}
+
+TEST(Path, UnionOfSimplePartsAgreesWithTheClipper) {
+    // Parts crossing in every way a union meets, each compared with the clipper's union of the
+    // same parts wound one way: the same area and the same points inside. Parts that share a
+    // side, touch at a corner or cross themselves take the clipper's way and agree trivially.
+    auto poly = [](std::vector<Point> pts) {
+        Path p;
+        p.addPolygon(pts);
+        return p;
+    };
+    auto rect = [](double x, double y, double w, double h) { return Path::rect(Rect(x, y, w, h)); };
+    Line star(30, 2);
+    for (int i = 1; i < 14; ++i) {
+        const double a = -std::numbers::pi / 2 + i * std::numbers::pi / 7;
+        star.l(30 + (i % 2 ? 9 : 28) * std::cos(a), 30 + (i % 2 ? 9 : 28) * std::sin(a));
+    }
+    star.z();
+    struct Case {
+        const char* why;
+        std::vector<Path> parts;
+    };
+    const Case cases[] = {
+        {"a frame of four bars round a hole",
+         {rect(0, 0, 60, 10), rect(50, -1, 10.5, 62), rect(-1, 50, 61.3, 10.2).reversed(), rect(0.4, -0.7, 10, 60)}},
+        {"a disc inside another, one apart",
+         {Path::ellipse(Rect(0, 0, 60, 60)), Path::ellipse(Rect(20, 20, 10, 10)), rect(70, 0, 5, 5)}},
+        {"a star over a disc and a bar", {star.path, Path::ellipse(Rect(10, 10, 40, 40)), rect(-5, 27, 70, 6)}},
+        {"a torso and four limbs",
+         {Path::ellipse(Rect(5, 5, 50, 30)), rect(10, 25, 6, 30), rect(14.5, 24, 6.2, 32), rect(40, 20, 6, 35.5),
+          poly({{44, 30}, {60, 58}, {52, 60}, {40, 32}})}},
+        {"the same square twice", {rect(0, 0, 30, 30), rect(0, 0, 30, 30), rect(20, 20, 30, 30)}},
+        {"squares meeting at a corner", {rect(0, 0, 30, 30), rect(30, 30, 30, 30)}},
+        {"a figure of eight", {poly({{0, 0}, {60, 60}, {60, 0}, {0, 50}}), rect(20, 20, 20, 20)}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.why);
+        Path wound;
+        for (const Path& part : c.parts) wound.addPath(part.area() < 0 ? part.reversed() : part);
+        const Path clipper = wound.normalized(0.01);
+        const Path u = Path::unionOf(c.parts, 0.01);
+        EXPECT_NEAR(u.area(), clipper.area(), 0.05);
+        int differ = 0;
+        for (double y = -6.63; y < 66; y += 1.1)
+            for (double x = -6.71; x < 80; x += 1.1) differ += u.contains({x, y}) != clipper.contains({x, y});
+        EXPECT_EQ(differ, 0);
+    }
+}
+
+TEST(Path, GrowingALoneOutlineGoesOutward) {
+    // A square whose bottom side folds back over itself in a sliver, as outlines from the
+    // stroker and the clipper sometimes do, right along its longest side: a probe beside that
+    // side lands in the sliver, and the offset went inward, losing the rim all round.
+    Path p;
+    p.addPolygon({{0, 10}, {4, 10}, {14, 10.02}, {5, 10.01}, {10, 10}, {10, 0}, {0, 0}});
+    const Path grown = p.dilated(1, 0.01);
+    for (const Point q : {Point{2, 10.5}, Point{-0.5, 5}, Point{5, -0.5}, Point{10.5, 5}, Point{5, 5}})
+        EXPECT_TRUE(grown.contains(q)) << q;
+    EXPECT_FALSE(grown.contains({5, 11.5}));
 }
 
 TEST(Path, CutToARectangleKeepsTheRegionInside) {

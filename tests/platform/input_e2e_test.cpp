@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <functional>
 #include <thread>
 
 #include "probe.h"
@@ -159,3 +160,68 @@ TEST_P(InputE2E, ReducedMotionFromXSettings) {
 
 INSTANTIATE_TEST_SUITE_P(WindowManagers, InputE2E, ::testing::ValuesIn(windowManagers()),
                          [](const auto& info) { return testNameOf(info.param); });
+
+namespace {
+
+struct Reading {
+    nlohmann::json location;
+    int buttons = -1;
+    long requests = -1;  // bytes of requests the reading sent
+};
+
+Reading readPointer(Probe& probe) {
+    const auto p = probe.ask("pointer");
+    if (!p || !p->contains("pointer")) return {};
+    return {(*p)["pointer"], (*p)["buttons"].get<int>(), (*p)["requests"].get<long>()};
+}
+
+// A reading that cost no round trip, once the pointer has stood still for a while.
+bool readsWithoutRequests(Probe& probe) {
+    return XSession::eventually([&] { return readPointer(probe).requests == 0; });
+}
+
+// What the next reading or the one after it says.
+bool nextReadings(Probe& probe, const std::function<bool(const Reading&)>& condition) {
+    return condition(readPointer(probe)) || condition(readPointer(probe));
+}
+
+}  // namespace
+
+TEST(PointerE2E, AStillPointerCostsNoRoundTripYetEveryMoveAndButtonIsSeen) {
+    XSession x;
+    ASSERT_TRUE(x.start());
+    Probe probe;
+    ASSERT_TRUE(probe.start(x, {"--monitor"}));
+    ASSERT_EQ(x.run({"xdotool", "mousemove", "200", "300"}), 0);
+    ASSERT_TRUE(readsWithoutRequests(probe));
+    EXPECT_EQ(readPointer(probe).location, nlohmann::json::array({200, kScreenHeight - 300}));
+
+    // Moves through the input devices, as a mouse makes them, are seen at once.
+    ASSERT_EQ(x.run({"xdotool", "mousemove_relative", "--", "25", "-40"}), 0);
+    Reading r;
+    EXPECT_TRUE(nextReadings(probe, [&](const Reading& now) {
+        r = now;
+        return now.location == nlohmann::json::array({225, kScreenHeight - 260});
+    })) << r.location;
+
+    // So are presses and releases, and a button held down stays reported.
+    ASSERT_TRUE(readsWithoutRequests(probe));
+    ASSERT_EQ(x.run({"xdotool", "mousedown", "1"}), 0);
+    EXPECT_TRUE(nextReadings(probe, [](const Reading& now) { return now.buttons == 1; }));
+    ASSERT_TRUE(readsWithoutRequests(probe));
+    EXPECT_EQ(readPointer(probe).buttons, 1);
+    ASSERT_EQ(x.run({"xdotool", "mouseup", "1"}), 0);
+    EXPECT_TRUE(nextReadings(probe, [](const Reading& now) { return now.buttons == 0; }));
+    // The press was a click on the desktop, heard once beside the pointer's own events.
+    const auto clicks = probe.eventsSoFar();
+    ASSERT_EQ(clicks.size(), 1u);
+    EXPECT_EQ(clicks[0]["click"]["x"], 225);
+
+    // A warp by another client makes no input event: a still pointer is still asked
+    // now and then.
+    ASSERT_TRUE(readsWithoutRequests(probe));
+    ASSERT_EQ(x.run({"xdotool", "mousemove", "600", "100"}), 0);
+    EXPECT_TRUE(XSession::eventually([&] {
+        return readPointer(probe).location == nlohmann::json::array({600, kScreenHeight - 100});
+    }, 2s));
+}

@@ -5,9 +5,11 @@
 //   panel               the panel's window number and whether a compositor runs
 //   windowat X Y        the frontmost window at a global point
 //   reduce              the reduced-motion setting
-//   rawlist             the window list as the desktop layer reads it, before filtering
+//   rawlist             the window list as the desktop layer reads it, before filtering,
+//                       and the bytes of requests that reading sent
 //   screens             the screens, primary first: frame and visible frame
-//   pointer             the pointer's global position and pressed buttons
+//   pointer             the pointer's global position and pressed buttons, and the bytes
+//                       of requests that reading sent
 //   time N              the mean cost of N window-list samples, in milliseconds
 //   pictures N [F]      shows N squares in turn on the panel in one go (see squarePicture),
 //                       drawn at F pixels a panel pixel (1 unless told)
@@ -176,9 +178,11 @@ int main(int argc, char** argv) {
                 for (const Ledge& l : ledges) out.push_back({{"id", l.id}, {"frame", rect(l.frame)}});
                 say({{"ledges", out}});
             } else if (command == "rawlist") {
+                const std::uint64_t before = desktop->requestBytes();
                 const auto list = desktop->windowList();
+                const std::uint64_t requests = desktop->requestBytes() - before;
                 if (!list) {
-                    say({{"list", nullptr}});
+                    say({{"list", nullptr}, {"requests", requests}});
                     continue;
                 }
                 nlohmann::json out = nlohmann::json::array();
@@ -187,7 +191,7 @@ int main(int argc, char** argv) {
                                    {"layer", optional(w.layer)}, {"onscreen", optional(w.isOnscreen)},
                                    {"alpha", optional(w.alpha)}, {"bounds", w.bounds ? rect(*w.bounds) : nullptr}});
                 }
-                say({{"list", out}});
+                say({{"list", out}, {"requests", requests}});
             } else if (command == "time") {
                 int n = 100;
                 line >> n;
@@ -203,8 +207,12 @@ int main(int argc, char** argv) {
                     out.push_back({{"frame", rect(screen.frame)}, {"visible", rect(screen.visibleFrame)}});
                 say({{"screens", out}});
             } else if (command == "pointer") {
+                const std::uint64_t before = desktop->requestBytes();
                 const PointerState p = desktop->pointer();
-                say({{"pointer", {p.location.x, p.location.y}}, {"buttons", p.buttons}});
+                say({{"pointer", {p.location.x, p.location.y}},
+                     {"buttons", p.buttons},
+                     {"requests", desktop->requestBytes() - before}});
+
             } else if (command == "keyage") {
                 say({{"keyAge", number(desktop->secondsSinceLastKey())}});
             } else if (command == "panel") {

@@ -135,6 +135,115 @@ TEST_P(WindowListE2E, HiddenAndSpecialWindowsAreLeftOut) {
     EXPECT_TRUE(shows({*termWindow, shaded, clear})) << describe(ledges);
 }
 
+TEST_P(WindowListE2E, ASampleAsksTheServerOnlyAfterAChangeAndShowsItAtOnce) {
+    const xcb_window_t a = x.createWindow({100, 100, 300, 200}, false);
+    const xcb_window_t b = x.createWindow({600, 150, 300, 200}, false);
+    ASSERT_TRUE(x.waitForManaged(a));
+    ASSERT_TRUE(x.waitForManaged(b));
+    Probe probe;
+    ASSERT_TRUE(probe.start(x, {"--panel", "900", "500"}));
+
+    nlohmann::json list;
+    long requests = -1;  // bytes of requests the last sample sent
+    auto sample = [&] {
+        const auto reply = probe.ask("rawlist");
+        ASSERT_TRUE(reply && reply->contains("list"));
+        list = (*reply)["list"];
+        requests = (*reply)["requests"].get<long>();
+    };
+    auto entry = [&](xcb_window_t w) {
+        for (const auto& e : list)
+            if (e["number"] == w) return e;
+        return nlohmann::json();
+    };
+    auto index = [&](xcb_window_t w) {
+        for (std::size_t i = 0; i < list.size(); ++i)
+            if (list[i]["number"] == w) return static_cast<int>(i);
+        return -1;
+    };
+    auto frame = [&](xcb_window_t w) {
+        const auto f = x.frameOf(w);
+        return f ? nlohmann::json::array({f->x, f->y, f->width, f->height}) : nlohmann::json();
+    };
+    auto stillWithoutRequests = [&] {
+        return XSession::eventually([&] {
+            sample();
+            const nlohmann::json first = list;
+            sample();
+            return requests == 0 && list == first;
+        });
+    };
+    // Whether one window's frame stands above another's among the root's children.
+    auto frameAbove = [&](xcb_window_t upper, xcb_window_t lower) {
+        xcb_connection_t* c = x.connection();
+        auto topOf = [&](xcb_window_t w) {
+            for (int depth = 0; depth < 8; ++depth) {
+                auto* tree = xcb_query_tree_reply(c, xcb_query_tree(c, w), nullptr);
+                const xcb_window_t parent = tree ? tree->parent : XCB_NONE;
+                std::free(tree);
+                if (parent == x.root() || parent == XCB_NONE) return w;
+                w = parent;
+            }
+            return w;
+        };
+        const xcb_window_t u = topOf(upper), l = topOf(lower);
+        auto* tree = xcb_query_tree_reply(c, xcb_query_tree(c, x.root()), nullptr);
+        if (!tree) return false;
+        const xcb_window_t* children = xcb_query_tree_children(tree);
+        const std::vector<xcb_window_t> order(children, children + xcb_query_tree_children_length(tree));
+        std::free(tree);
+        const auto iu = std::find(order.begin(), order.end(), u), il = std::find(order.begin(), order.end(), l);
+        return iu != order.end() && il != order.end() && iu > il;
+    };
+    auto xdotool = [&](const std::string& command, xcb_window_t w, std::vector<std::string> more = {}) {
+        std::vector<std::string> argv = {"xdotool", command, std::to_string(w)};
+        argv.insert(argv.end(), more.begin(), more.end());
+        return x.run(argv);
+    };
+
+    ASSERT_TRUE(stillWithoutRequests()) << list.dump();
+    EXPECT_LT(index(b), index(a)) << "the later window is in front";
+
+    // Each change, once the server shows it, is in the very next sample.
+    const auto before = x.frameOf(a);
+    ASSERT_EQ(xdotool("windowmove", a, {"150", "130"}), 0);
+    ASSERT_TRUE(XSession::eventually([&] { return x.frameOf(a) != before; }));
+    sample();
+    EXPECT_EQ(entry(a)["bounds"], frame(a)) << "moved: " << list.dump();
+
+    ASSERT_EQ(xdotool("windowsize", a, {"320", "240"}), 0);
+    ASSERT_TRUE(XSession::eventually([&] { return x.geometryOf(a) && x.geometryOf(a)->width == 320; }));
+    sample();
+    EXPECT_EQ(entry(a)["bounds"], frame(a)) << "resized: " << list.dump();
+
+    ASSERT_EQ(xdotool("windowraise", a), 0);
+    ASSERT_TRUE(XSession::eventually([&] { return frameAbove(a, b); }));
+    sample();
+    EXPECT_LT(index(a), index(b)) << "raised: " << list.dump();
+
+    ASSERT_EQ(xdotool("windowminimize", a), 0);
+    ASSERT_TRUE(XSession::eventually([&] { return !x.viewable(a); }));
+    sample();
+    EXPECT_EQ(entry(a)["onscreen"], false) << "minimised: " << list.dump();
+
+    ASSERT_EQ(xdotool("windowunmap", b), 0);
+    ASSERT_TRUE(XSession::eventually([&] {
+        const auto clients = x.clientList();
+        return std::find(clients.begin(), clients.end(), b) == clients.end();
+    }));
+    sample();
+    EXPECT_TRUE(entry(b).is_null()) << "unmapped: " << list.dump();
+
+    ASSERT_EQ(xdotool("windowmap", b), 0);
+    ASSERT_TRUE(x.waitForManaged(b));
+    ASSERT_TRUE(XSession::eventually([&] { return x.viewable(b); }));
+    sample();
+    EXPECT_EQ(entry(b)["bounds"], frame(b)) << "mapped: " << list.dump();
+    EXPECT_EQ(entry(b)["onscreen"], true);
+
+    EXPECT_TRUE(stillWithoutRequests()) << list.dump();
+}
+
 INSTANTIATE_TEST_SUITE_P(WindowManagers, WindowListE2E, ::testing::ValuesIn(windowManagers()),
                          [](const auto& info) { return testNameOf(info.param); });
 

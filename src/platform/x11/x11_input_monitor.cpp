@@ -14,44 +14,77 @@ namespace quillbox::platform::x11 {
 InputMonitor::InputMonitor(const X11& x, WindowList& windows, std::function<ScreenMapping()> mapping)
     : x_(x), windows_(windows), mapping_(std::move(mapping)), counter_(0.4, 5) {}
 
-bool InputMonitor::start(std::function<void(const GlobalClick&)> click,
-                         std::function<void(const GlobalScroll&)> scroll) {
+bool InputMonitor::haveXi() {
+    if (xi_) return *xi_;
+    xi_ = false;
     xcb_connection_t* c = x_.c;
     const xcb_query_extension_reply_t* xi = xcb_get_extension_data(c, &xcb_input_id);
     if (!xi || !xi->present) return false;
     auto* version = xcb_input_xi_query_version_reply(c, xcb_input_xi_query_version(c, 2, 2), nullptr);
     if (!version) return false;
-    const bool ok = version->major_version > 2 || (version->major_version == 2 && version->minor_version >= 2);
+    xi_ = version->major_version > 2 || (version->major_version == 2 && version->minor_version >= 2);
     std::free(version);
-    if (!ok) return false;
-    xiOpcode_ = xi->major_opcode;
+    if (*xi_) xiOpcode_ = xi->major_opcode;
+    return *xi_;
+}
+
+// The root's raw events for what the monitor and the pointer watch want, in one selection:
+// the server keeps one mask per client and window.
+bool InputMonitor::select(bool checked) {
+    std::uint32_t mask = 0;
+    if (monitoring_) mask |= XCB_INPUT_XI_EVENT_MASK_RAW_BUTTON_PRESS | XCB_INPUT_XI_EVENT_MASK_RAW_KEY_PRESS;
+    if (watching_)
+        mask |= XCB_INPUT_XI_EVENT_MASK_RAW_MOTION | XCB_INPUT_XI_EVENT_MASK_RAW_BUTTON_PRESS |
+                XCB_INPUT_XI_EVENT_MASK_RAW_BUTTON_RELEASE;
     struct {
         xcb_input_event_mask_t head;
         std::uint32_t mask;
-    } selection{{XCB_INPUT_DEVICE_ALL_MASTER, 1},
-                XCB_INPUT_XI_EVENT_MASK_RAW_BUTTON_PRESS | XCB_INPUT_XI_EVENT_MASK_RAW_KEY_PRESS};
-    auto cookie = xcb_input_xi_select_events_checked(c, x_.root, 1, &selection.head);
-    if (auto* error = xcb_request_check(c, cookie)) {
+    } selection{{XCB_INPUT_DEVICE_ALL_MASTER, 1}, mask};
+    if (!checked) {
+        xcb_input_xi_select_events(x_.c, x_.root, 1, &selection.head);
+        xcb_flush(x_.c);
+        return true;
+    }
+    auto cookie = xcb_input_xi_select_events_checked(x_.c, x_.root, 1, &selection.head);
+    if (auto* error = xcb_request_check(x_.c, cookie)) {
         std::free(error);
+        return false;
+    }
+    return true;
+}
+
+bool InputMonitor::start(std::function<void(const GlobalClick&)> click,
+                         std::function<void(const GlobalScroll&)> scroll) {
+    if (!haveXi()) return false;
+    monitoring_ = true;
+    if (!select(true)) {
+        monitoring_ = false;
         return false;
     }
     clickHandler_ = std::move(click);
     scrollHandler_ = std::move(scroll);
-    monitoring_ = true;
     return true;
 }
 
 void InputMonitor::stop() {
     if (!monitoring_) return;
-    struct {
-        xcb_input_event_mask_t head;
-        std::uint32_t mask;
-    } selection{{XCB_INPUT_DEVICE_ALL_MASTER, 1}, 0};
-    xcb_input_xi_select_events(x_.c, x_.root, 1, &selection.head);
-    xcb_flush(x_.c);
     monitoring_ = false;
+    select(false);
     clickHandler_ = nullptr;
     scrollHandler_ = nullptr;
+}
+
+bool InputMonitor::watchPointer(bool on) {
+    if (on == watching_) return true;
+    if (on && !haveXi()) return false;
+    watching_ = on;
+    return select(false);
+}
+
+bool InputMonitor::pointerInput(const xcb_ge_generic_event_t* ge) const {
+    if (!xiOpcode_ || ge->extension != xiOpcode_) return false;
+    return ge->event_type == XCB_INPUT_RAW_MOTION || ge->event_type == XCB_INPUT_RAW_BUTTON_PRESS ||
+           ge->event_type == XCB_INPUT_RAW_BUTTON_RELEASE;
 }
 
 double InputMonitor::secondsSinceLastKey() const {
@@ -106,6 +139,52 @@ void InputMonitor::button(std::uint32_t number, xcb_timestamp_t serverTime) {
     click.modifiers = modifiers;
     click.uptime = now;
     if (clickHandler_) clickHandler_(click);
+}
+
+std::optional<PointerWatch::Reading> PointerWatch::query() {
+    auto* reply = xcb_query_pointer_reply(x_.c, xcb_query_pointer(x_.c, x_.root), nullptr);
+    if (!reply) return std::nullopt;
+    constexpr std::uint16_t buttons = XCB_BUTTON_MASK_1 | XCB_BUTTON_MASK_2 | XCB_BUTTON_MASK_3 | XCB_BUTTON_MASK_4 |
+                                      XCB_BUTTON_MASK_5;
+    const Reading r{reply->root_x, reply->root_y, static_cast<std::uint16_t>(reply->mask & buttons)};
+    std::free(reply);
+    return r;
+}
+
+void PointerWatch::stopWatching() {
+    if (!watching_) return;
+    watching_ = false;
+    monitor_.watchPointer(false);
+}
+
+void PointerWatch::moved() {
+    moved_ = true;
+    stopWatching();
+}
+
+std::optional<PointerWatch::Reading> PointerWatch::read(double now) {
+    if (watching_ && last_ && now - lastQuery_ < kRecheck) return last_;
+    std::optional<Reading> r = query();
+    lastQuery_ = now;
+    if (!r || r != last_ || moved_) {
+        stillSince_ = now;
+        moved_ = false;
+        last_ = r;
+        stopWatching();
+        return last_;
+    }
+    if (!watching_ && now - stillSince_ >= kSettle && monitor_.watchPointer(true)) {
+        watching_ = true;
+        // A move between the last query and the selection made no raw event: ask once
+        // more, after the selection.
+        r = query();
+        if (r != last_) {
+            stillSince_ = now;
+            last_ = r;
+            stopWatching();
+        }
+    }
+    return last_;
 }
 
 }  // namespace quillbox::platform::x11

@@ -1,6 +1,7 @@
 // Clicks, scrolls and typing anywhere on the desktop, from XInput 2 raw events on the
 // root window. Presses on our own windows are left out: they reach us through Qt. Of a
-// key press only its time is kept.
+// key press only its time is kept. Beside it, the pointer as a query gives it, without a
+// round trip while the pointer stands still.
 #pragma once
 
 #include <xcb/xcb.h>
@@ -8,6 +9,7 @@
 #include <cstdint>
 #include <functional>
 #include <limits>
+#include <optional>
 
 #include "platform/click_counter.h"
 #include "platform/desktop_services.h"
@@ -30,20 +32,70 @@ public:
     // A generic event from the server: raw presses are heard while the monitor runs.
     void handle(const xcb_ge_generic_event_t* event);
 
+    // Raw motion, presses and releases of the pointer while `on`, beside what the monitor
+    // hears; false when the server lacks XInput 2.2.
+    bool watchPointer(bool on);
+    // Whether an event is raw pointer input: the pointer may have moved, or a button changed.
+    [[nodiscard]] bool pointerInput(const xcb_ge_generic_event_t* event) const;
+
 private:
+    bool haveXi();
+    bool select(bool checked);
     void button(std::uint32_t number, xcb_timestamp_t serverTime);
 
     const X11& x_;
     WindowList& windows_;
     std::function<ScreenMapping()> mapping_;
+    std::optional<bool> xi_;  // XInput 2.2, once asked
     std::uint8_t xiOpcode_ = 0;
     bool monitoring_ = false;
+    bool watching_ = false;
     double lastKey_ = -std::numeric_limits<double>::infinity();
     double serverClock_ = -1;
     xcb_timestamp_t lastServerTime_ = 0;
     ClickCounter counter_;
     std::function<void(const GlobalClick&)> clickHandler_;
     std::function<void(const GlobalScroll&)> scrollHandler_;
+};
+
+// The pointer in root pixels with its buttons, as a query gives them. A still
+// pointer costs no round trip: once the queries have agreed for a while, raw pointer events
+// are heard instead (kept off while the pointer moves, since a mouse sends up to a thousand
+// a second), and the first of them, or anything else that may have moved the pointer,
+// brings the queries back. A warp by another client makes no raw event, so a still pointer
+// is still asked now and then.
+class PointerWatch {
+public:
+    struct Reading {
+        std::int16_t x = 0, y = 0;
+        std::uint16_t mask = 0;  // the buttons, as in a query's reply
+        bool operator==(const Reading&) const = default;
+    };
+
+    // How long the queries must agree before the pointer counts as still, and how long a
+    // still pointer's last reading is trusted (seconds).
+    static constexpr double kSettle = 0.4;
+    static constexpr double kRecheck = 0.5;
+
+    PointerWatch(const X11& x, InputMonitor& monitor) : x_(x), monitor_(monitor) {}
+
+    // The pointer now (`now` in uptime seconds); nothing when the server does not answer.
+    std::optional<Reading> read(double now);
+    // Raw pointer input came, or something else may have moved the pointer: the next
+    // reading asks the server.
+    void moved();
+
+private:
+    std::optional<Reading> query();
+    void stopWatching();
+
+    const X11& x_;
+    InputMonitor& monitor_;
+    std::optional<Reading> last_;
+    double lastQuery_ = 0;
+    double stillSince_ = 0;
+    bool watching_ = false;  // raw pointer events selected, the last reading trusted
+    bool moved_ = false;     // raw input came since the last query
 };
 
 }  // namespace quillbox::platform::x11

@@ -1,9 +1,10 @@
 // The desktop services over our own xcb connection, separate from Qt's: the screens, the
-// pointer, the compositor and the root's property changes here; the window list (in
-// x11_window_list) and the input monitor (in x11_input_monitor) beside them. The
-// connection's events are drained from the Qt event loop through a socket notifier.
+// compositor and the root's property changes here; the window list (in x11_window_list),
+// the input monitor and the pointer (in x11_input_monitor) beside them. The connection's
+// events are drained from the Qt event loop through a socket notifier.
 #include <xcb/xcb.h>
 #include <xcb/xfixes.h>
+#include <xcb/xinput.h>
 
 #include <QGuiApplication>
 #include <QScreen>
@@ -34,6 +35,7 @@ double uptime() {
 namespace {
 
 using x11::InputMonitor;
+using x11::PointerWatch;
 using x11::WindowList;
 using x11::X11;
 
@@ -70,7 +72,7 @@ public:
 class X11Desktop final : public DesktopServices {
 public:
     X11Desktop(xcb_connection_t* c, int screenNumber)
-        : x_(c, screenNumber), windows_(x_), monitor_(x_, windows_, [this] { return mapping(); }) {
+        : x_(c, screenNumber), windows_(x_), monitor_(x_, windows_, [this] { return mapping(); }), pointer_(x_, monitor_) {
         const std::uint32_t rootMask = XCB_EVENT_MASK_PROPERTY_CHANGE;
         xcb_change_window_attributes(c, x_.root, XCB_CW_EVENT_MASK, &rootMask);
 
@@ -144,7 +146,7 @@ public:
         if (!connected()) return std::nullopt;
         pump();
         auto list = windows_.list(mapping());
-        scheduleDrain();
+        takeQueued();
         return list;
     }
 
@@ -152,14 +154,14 @@ public:
         if (!connected() || number == 0) return std::nullopt;
         pump();
         auto info = windows_.info(number, mapping());
-        scheduleDrain();
+        takeQueued();
         return info;
     }
 
     std::optional<std::uint32_t> windowNumberAt(Point global) override {
         if (!connected()) return std::nullopt;
         auto hit = windows_.numberAt(global, mapping());
-        scheduleDrain();
+        takeQueued();
         return hit;
     }
 
@@ -167,21 +169,21 @@ public:
 
     PointerState pointer() override {
         PointerState state;
-        auto* reply = xcb_query_pointer_reply(x_.c, xcb_query_pointer(x_.c, x_.root), nullptr);
-        scheduleDrain();
-        if (!reply) return state;
-        state.location = mapping().toGlobal(Point{double(reply->root_x), double(reply->root_y)});
-        if (reply->mask & XCB_BUTTON_MASK_1) state.buttons |= 1u;
-        if (reply->mask & XCB_BUTTON_MASK_3) state.buttons |= 2u;
-        if (reply->mask & XCB_BUTTON_MASK_2) state.buttons |= 4u;
-        std::free(reply);
+        pump();  // raw pointer input that came since the last reading
+        const auto reading = pointer_.read(uptime());
+        takeQueued();
+        if (!reading) return state;
+        state.location = mapping().toGlobal(Point{double(reading->x), double(reading->y)});
+        if (reading->mask & XCB_BUTTON_MASK_1) state.buttons |= 1u;
+        if (reading->mask & XCB_BUTTON_MASK_3) state.buttons |= 2u;
+        if (reading->mask & XCB_BUTTON_MASK_2) state.buttons |= 4u;
         return state;
     }
 
     bool startInputMonitor(std::function<void(const GlobalClick&)> click,
                            std::function<void(const GlobalScroll&)> scroll) override {
         if (!monitor_.start(std::move(click), std::move(scroll))) return false;
-        scheduleDrain();
+        takeQueued();
         return true;
     }
 
@@ -199,8 +201,13 @@ public:
 
     bool reduceMotion() override {
         const auto settings = x_.xsettings();
-        scheduleDrain();
+        takeQueued();
         return settings && settingsReduceMotion(*settings);
+    }
+
+    std::uint64_t requestBytes() override {
+        xcb_flush(x_.c);
+        return xcb_total_written(x_.c);
     }
 
 private:
@@ -214,6 +221,7 @@ private:
 
     void watchScreens() {
         auto changed = [this] {
+            pointer_.moved();  // a new screen layout may have moved it
             if (!screensTimer_.isActive()) screensTimer_.start();
         };
         auto watch = [this, changed](QScreen* s) {
@@ -230,34 +238,73 @@ private:
     }
 
     void scheduleDrain() {
-        // Events read while waiting for a reply sit in xcb's queue, where the socket
-        // notifier does not see them.
         if (!drainTimer_.isActive()) drainTimer_.start();
     }
 
-    // Reads what the server has sent. Changed hints are forgotten at once; every other
-    // event waits for `drain`, so that no handler runs in the middle of a request.
+    // Reads what the server has sent. The window list and the pointer hear of their events
+    // at once; every other event waits for `drain`, so that no handler runs in the middle
+    // of a request.
     void pump() {
-        while (xcb_generic_event_t* event = xcb_poll_for_event(x_.c)) {
-            if ((event->response_type & 0x7f) == XCB_PROPERTY_NOTIFY) {
-                auto* e = reinterpret_cast<xcb_property_notify_event_t*>(event);
-                if (e->window != x_.root) {
-                    windows_.forgetHints(e->window);
-                    std::free(event);
-                    continue;
-                }
-            }
-            pending_.emplace_back(event);
-        }
+        take(true);
         if (!pending_.empty()) scheduleDrain();
     }
 
+    // The same for the events xcb read while waiting for a reply: they sit in its queue,
+    // where the socket notifier does not see them.
+    void takeQueued() {
+        take(false);
+        if (!pending_.empty()) scheduleDrain();
+    }
+
+    void take(bool fromSocket) {
+        while (xcb_generic_event_t* event = fromSocket ? xcb_poll_for_event(x_.c) : xcb_poll_for_queued_event(x_.c)) {
+            if (notice(*event)) pending_.emplace_back(event);
+            else std::free(event);
+        }
+    }
+
+    // Tells the window list and the pointer of an event; whether `handle` wants it too.
+    bool notice(const xcb_generic_event_t& event) {
+        switch (event.response_type & 0x7f) {
+        case 0:
+            windows_.errorReceived(reinterpret_cast<const xcb_generic_error_t&>(event));
+            return false;
+        case XCB_PROPERTY_NOTIFY: {
+            const auto& e = reinterpret_cast<const xcb_property_notify_event_t&>(event);
+            if (e.window != x_.root) {
+                windows_.propertyChanged(event);
+                return false;
+            }
+            windows_.rootPropertyChanged(event);
+            return e.atom == x_.atoms.netActiveWindow || e.atom == x_.atoms.netCurrentDesktop;
+        }
+        case XCB_CONFIGURE_NOTIFY:
+        case XCB_MAP_NOTIFY:
+        case XCB_UNMAP_NOTIFY:
+        case XCB_DESTROY_NOTIFY:
+        case XCB_GRAVITY_NOTIFY:
+        case XCB_CIRCULATE_NOTIFY:
+        case XCB_REPARENT_NOTIFY:
+            windows_.structureChanged(event);
+            return false;
+        case XCB_GE_GENERIC: {
+            const auto& ge = reinterpret_cast<const xcb_ge_generic_event_t&>(event);
+            if (!monitor_.pointerInput(&ge)) return true;
+            pointer_.moved();
+            return ge.event_type == XCB_INPUT_RAW_BUTTON_PRESS;  // presses are clicks for the monitor
+        }
+        default:
+            return true;
+        }
+    }
+
     void drain() {
-        pump();
+        take(true);
         while (!pending_.empty()) {
             std::unique_ptr<xcb_generic_event_t, decltype(&std::free)> event(pending_.front(), &std::free);
             pending_.pop_front();
             handle(event.get());
+            if (pending_.empty()) take(false);  // what a handler's round trip left in the queue
         }
     }
 
@@ -284,6 +331,7 @@ private:
     X11 x_;
     WindowList windows_;
     InputMonitor monitor_;
+    PointerWatch pointer_;
     std::uint8_t fixesEventBase_ = 0;
     bool compositing_ = false;
     int scale_ = 1;

@@ -12,6 +12,10 @@ namespace quillbox::platform::x11 {
 namespace {
 
 constexpr std::uint32_t kMaxListLength = 4096;  // a bound on lists other clients write
+// What we hear of a listed window, and of the windows it stands in: their own moves,
+// stacking, mapping and reparenting. Our own panels on the root are not heard of.
+constexpr std::uint32_t kClientEvents = XCB_EVENT_MASK_PROPERTY_CHANGE | XCB_EVENT_MASK_STRUCTURE_NOTIFY;
+constexpr std::uint32_t kFrameEvents = XCB_EVENT_MASK_STRUCTURE_NOTIFY;
 
 }  // namespace
 
@@ -31,9 +35,21 @@ WindowList::WindowList(const X11& x) : x_(x) {
 }
 
 std::optional<std::vector<WindowInfo>> WindowList::list(const ScreenMapping& map) {
+    if (!stale_ && map == lastMap_) return last_;
+    last_ = readList(map);
+    lastMap_ = map;
+    return last_;
+}
+
+std::optional<std::vector<WindowInfo>> WindowList::readList(const ScreenMapping& map) {
     xcb_connection_t* c = x_.c;
+    // Until it is read whole, the list is read again each time.
+    stale_ = true;
+    shown_.clear();
+    newlyWatched_ = false;
     auto stackingCookie =
         xcb_get_property(c, 0, x_.root, x_.atoms.netClientListStacking, XCB_ATOM_WINDOW, 0, kMaxListLength);
+    readFrom_ = stackingCookie.sequence;
     auto clientsCookie = xcb_get_property(c, 0, x_.root, x_.atoms.netClientList, XCB_ATOM_WINDOW, 0, kMaxListLength);
     auto desktopCookie = xcb_get_property(c, 0, x_.root, x_.atoms.netCurrentDesktop, XCB_ATOM_CARDINAL, 0, 1);
     auto treeCookie = xcb_query_tree(c, x_.root);
@@ -44,8 +60,12 @@ std::optional<std::vector<WindowInfo>> WindowList::list(const ScreenMapping& map
                                                                        &std::free);
     auto stacking = words32(stackingList.view(), XCB_ATOM_WINDOW, 0, kMaxListLength);
     auto managed = words32(clientList.view(), XCB_ATOM_WINDOW, 0, kMaxListLength);
-    // Neither list: no window manager that publishes one, so there is no list.
-    if (!stacking && !managed) return std::nullopt;
+    // Neither list: no window manager that publishes one, so there is no list until the
+    // root's properties change.
+    if (!stacking && !managed) {
+        stale_ = false;
+        return std::nullopt;
+    }
     // Some window managers keep the stacking list late, top to bottom, or not at all,
     // so the lists only say which windows are managed; the order is the order of their
     // frames on the screen.
@@ -55,6 +75,8 @@ std::optional<std::vector<WindowInfo>> WindowList::list(const ScreenMapping& map
         for (xcb_window_t w : *managed)
             if (listed.insert(w).second) members.push_back(w);
     }
+    // Hear of every later change of the windows before reading where they stand.
+    for (xcb_window_t w : members) watch(w, kClientEvents);
     const std::vector<xcb_window_t> bottomToTop = tree ? screenOrder(members, *tree) : members;
     std::vector<xcb_window_t> frontToBack(bottomToTop.rbegin(), bottomToTop.rend());
     const std::optional<std::uint32_t> currentDesktop = word32(current.view(), XCB_ATOM_CARDINAL);
@@ -64,7 +86,20 @@ std::optional<std::vector<WindowInfo>> WindowList::list(const ScreenMapping& map
     std::unordered_set<xcb_window_t> present(frontToBack.begin(), frontToBack.end());
     std::erase_if(pids_, [&](const auto& entry) { return !present.contains(entry.first); });
     std::erase_if(hints_, [&](const auto& entry) { return !present.contains(entry.first); });
-    std::erase_if(tops_, [&](const auto& entry) { return !present.contains(entry.first); });
+    std::erase_if(ancestors_, [&](const auto& entry) { return !present.contains(entry.first); });
+    for (xcb_window_t w : frontToBack) {
+        shown_.insert(w);
+        if (auto it = ancestors_.find(w); it != ancestors_.end()) shown_.insert(it->second.begin(), it->second.end());
+    }
+    std::erase_if(watched_, [&](const auto& entry) { return !shown_.contains(entry.first); });
+    // A list with every window in place stands until an event about one of them, or
+    // about the root's lists, comes. One with a window missing (vanished, or newer than
+    // the tree) is read again, and so is one that began to watch a window: a change
+    // between reading the tree and choosing its events would go unheard.
+    if (!tree || bottomToTop.size() != members.size() || result.size() != frontToBack.size() || newlyWatched_)
+        shown_.clear();
+    else
+        stale_ = false;
     return result;
 }
 
@@ -116,7 +151,70 @@ std::optional<std::uint32_t> WindowList::numberAt(Point global, const ScreenMapp
 }
 
 void WindowList::setOwn(std::vector<std::uint32_t> numbers) {
-    own_ = std::unordered_set<std::uint32_t>(numbers.begin(), numbers.end());
+    std::unordered_set<std::uint32_t> own(numbers.begin(), numbers.end());
+    if (own == own_) return;
+    own_ = std::move(own);
+    stale_ = true;
+}
+
+bool WindowList::newer(std::uint32_t sequence) const { return static_cast<std::int32_t>(sequence - readFrom_) >= 0; }
+
+void WindowList::changed(std::uint32_t sequence, xcb_window_t w) {
+    if (shown_.contains(w) && newer(sequence)) stale_ = true;
+}
+
+void WindowList::watch(xcb_window_t w, std::uint32_t mask) {
+    std::uint32_t& chosen = watched_[w];
+    if ((chosen & mask) == mask) return;
+    chosen |= mask;
+    xcb_change_window_attributes(x_.c, w, XCB_CW_EVENT_MASK, &chosen);
+    newlyWatched_ = true;
+}
+
+void WindowList::rootPropertyChanged(const xcb_generic_event_t& event) {
+    const auto& e = reinterpret_cast<const xcb_property_notify_event_t&>(event);
+    const Atoms& a = x_.atoms;
+    if ((e.atom == a.netClientListStacking || e.atom == a.netClientList || e.atom == a.netCurrentDesktop) &&
+        newer(event.full_sequence))
+        stale_ = true;
+}
+
+void WindowList::propertyChanged(const xcb_generic_event_t& event) {
+    const auto& e = reinterpret_cast<const xcb_property_notify_event_t&>(event);
+    const Atoms& a = x_.atoms;
+    const xcb_atom_t hinted[] = {a.netWmWindowType, a.netWmState,       a.wmState,           a.netWmDesktop,
+                                 a.netFrameExtents, a.gtkFrameExtents, a.netWmWindowOpacity};
+    if (std::find(std::begin(hinted), std::end(hinted), e.atom) == std::end(hinted)) return;
+    hints_.erase(e.window);
+    changed(event.full_sequence, e.window);
+}
+
+void WindowList::structureChanged(const xcb_generic_event_t& event) {
+    xcb_window_t w = XCB_NONE;
+    switch (event.response_type & 0x7f) {
+    case XCB_CONFIGURE_NOTIFY: w = reinterpret_cast<const xcb_configure_notify_event_t&>(event).window; break;
+    case XCB_MAP_NOTIFY: w = reinterpret_cast<const xcb_map_notify_event_t&>(event).window; break;
+    case XCB_UNMAP_NOTIFY: w = reinterpret_cast<const xcb_unmap_notify_event_t&>(event).window; break;
+    case XCB_DESTROY_NOTIFY: w = reinterpret_cast<const xcb_destroy_notify_event_t&>(event).window; break;
+    case XCB_GRAVITY_NOTIFY: w = reinterpret_cast<const xcb_gravity_notify_event_t&>(event).window; break;
+    case XCB_CIRCULATE_NOTIFY: w = reinterpret_cast<const xcb_circulate_notify_event_t&>(event).window; break;
+    case XCB_REPARENT_NOTIFY:
+        // A listed window moved in the tree: every window's ancestors are looked up again,
+        // whenever the move came.
+        w = reinterpret_cast<const xcb_reparent_notify_event_t&>(event).window;
+        if (shown_.contains(w)) {
+            ancestors_.clear();
+            stale_ = true;
+        }
+        return;
+    default: return;
+    }
+    changed(event.full_sequence, w);
+}
+
+void WindowList::errorReceived(const xcb_generic_error_t& error) {
+    // A window went away under a request.
+    if (newer(error.full_sequence)) stale_ = true;
 }
 
 // Client windows bottom to top, as their top-level windows (their frames) stand among
@@ -131,11 +229,18 @@ std::vector<xcb_window_t> WindowList::screenOrder(const std::vector<xcb_window_t
     for (int i = 0; i < n; ++i) position[children[i]] = static_cast<std::size_t>(i);
 
     // Top-level windows are kept while they stand on the root; the others are looked
-    // up one level at a time, every window's request of a level sent together.
+    // up one level at a time, every window's request of a level sent together. The
+    // windows a client stands in are watched too: their moves move the client, and the
+    // top-level windows' restacking orders the list.
     std::vector<xcb_window_t> top(clients.size(), XCB_NONE), current = clients;
+    std::vector<std::vector<xcb_window_t>> chain(clients.size());
+    std::vector<bool> walked(clients.size(), false);
     for (std::size_t i = 0; i < clients.size(); ++i) {
         if (position.contains(clients[i])) top[i] = clients[i];
-        else if (auto it = tops_.find(clients[i]); it != tops_.end() && position.contains(it->second)) top[i] = it->second;
+        else if (auto it = ancestors_.find(clients[i]);
+                 it != ancestors_.end() && !it->second.empty() && position.contains(it->second.back()))
+            top[i] = it->second.back();
+        else walked[i] = true;
     }
     for (int depth = 0; depth < 8; ++depth) {
         std::vector<std::pair<std::size_t, xcb_query_tree_cookie_t>> asked;
@@ -144,9 +249,17 @@ std::vector<xcb_window_t> WindowList::screenOrder(const std::vector<xcb_window_t
         if (asked.empty()) break;
         for (const auto& [i, cookie] : asked) {
             xcb_query_tree_reply_t* reply = xcb_query_tree_reply(c, cookie, nullptr);
-            if (!reply || reply->parent == XCB_NONE) current[i] = XCB_NONE;  // gone
-            else if (reply->parent == x_.root) top[i] = current[i];
-            else current[i] = reply->parent;
+            if (!reply || reply->parent == XCB_NONE) {
+                current[i] = XCB_NONE;  // gone
+            } else {
+                if (current[i] != clients[i]) watch(current[i], kFrameEvents);
+                if (reply->parent == x_.root) {
+                    top[i] = current[i];
+                } else {
+                    current[i] = reply->parent;
+                    chain[i].push_back(reply->parent);
+                }
+            }
             std::free(reply);
         }
     }
@@ -154,7 +267,7 @@ std::vector<xcb_window_t> WindowList::screenOrder(const std::vector<xcb_window_t
     for (std::size_t i = 0; i < clients.size(); ++i) {
         auto it = position.find(top[i]);
         if (top[i] == XCB_NONE || it == position.end()) continue;  // gone, or newer than the root's list
-        tops_[clients[i]] = top[i];
+        if (walked[i] || top[i] == clients[i]) ancestors_[clients[i]] = std::move(chain[i]);
         placed.emplace_back(it->second, clients[i]);
     }
     std::stable_sort(placed.begin(), placed.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
@@ -230,8 +343,7 @@ std::vector<WindowInfo> WindowList::read(const std::vector<xcb_window_t>& window
             // Hear of every later change before reading, so that the kept hints
             // are never older than the last sample.
             r.askHints = true;
-            const std::uint32_t mask = XCB_EVENT_MASK_PROPERTY_CHANGE;
-            xcb_change_window_attributes(c, w, XCB_CW_EVENT_MASK, &mask);
+            watch(w, kClientEvents);
             r.type = xcb_get_property(c, 0, w, a.netWmWindowType, XCB_ATOM_ATOM, 0, 32);
             r.state = xcb_get_property(c, 0, w, a.netWmState, XCB_ATOM_ATOM, 0, 32);
             r.wmState = xcb_get_property(c, 0, w, a.wmState, a.wmState, 0, 2);

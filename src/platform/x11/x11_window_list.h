@@ -1,6 +1,7 @@
 // The other applications' windows: the window manager's list of client windows, front to
 // back as their frames stand on the screen, what each window's hints say, and who owns a
-// window (the process that made it, and which windows are ours).
+// window (the process that made it, and which windows are ours). The list is read again
+// only when an event said that something it shows may have changed.
 #pragma once
 
 #include <xcb/res.h>
@@ -56,10 +57,23 @@ public:
     void setOwn(std::vector<std::uint32_t> numbers);
     // Whether a window is ours: named as ours, or made by this process.
     bool isOwn(xcb_window_t w);
-    // The window reported a property change: its hints are read again when next asked.
-    void forgetHints(xcb_window_t w) { hints_.erase(w); }
+
+    // Events from the server, as they are read. A property change of the root or of a
+    // window, a change of a window's place in the tree or on the screen (configure, map,
+    // unmap, reparent, destroy, gravity, circulate), or an error: what the next list
+    // shows may have changed. Changed hints are read again when next asked.
+    void rootPropertyChanged(const xcb_generic_event_t& event);
+    void propertyChanged(const xcb_generic_event_t& event);
+    void structureChanged(const xcb_generic_event_t& event);
+    void errorReceived(const xcb_generic_error_t& error);
 
 private:
+    // Whether an event came after the last list began to be read.
+    [[nodiscard]] bool newer(std::uint32_t sequence) const;
+    void changed(std::uint32_t sequence, xcb_window_t w);
+    // Hears of a window's changes in `mask` from now on.
+    void watch(xcb_window_t w, std::uint32_t mask);
+    std::optional<std::vector<WindowInfo>> readList(const ScreenMapping& map);
     std::vector<xcb_window_t> screenOrder(const std::vector<xcb_window_t>& clients, const xcb_query_tree_reply_t& rootTree);
     std::optional<std::int64_t> pidOf(xcb_window_t w);
     void askPid(xcb_window_t w, WindowRequests& r);
@@ -73,8 +87,20 @@ private:
     bool resAvailable_ = false;
     std::unordered_map<xcb_window_t, std::optional<std::int64_t>> pids_;
     std::unordered_map<xcb_window_t, WindowHints> hints_;
-    std::unordered_map<xcb_window_t, xcb_window_t> tops_;  // client window to its top-level window
+    // A client window's ancestors below the root, its top-level window last; none when
+    // it stands on the root itself.
+    std::unordered_map<xcb_window_t, std::vector<xcb_window_t>> ancestors_;
+    std::unordered_map<xcb_window_t, std::uint32_t> watched_;  // the events we chose of each window
+    bool newlyWatched_ = false;
     std::unordered_set<std::uint32_t> own_;
+
+    // The last list, and what it depends on: the mapping it was read with, and the windows
+    // it was read from (the listed windows and their ancestors).
+    std::optional<std::vector<WindowInfo>> last_;
+    ScreenMapping lastMap_;
+    std::unordered_set<xcb_window_t> shown_;
+    std::uint32_t readFrom_ = 0;  // the sequence number of its first request
+    bool stale_ = true;
 };
 
 }  // namespace quillbox::platform::x11
