@@ -58,23 +58,32 @@ bool compositorRuns(XSession& x) {
     return ::testing::AssertionSuccess();
 }
 
-class PanelLooks : public ::testing::TestWithParam<Compositor> {};
+// The probe's panel showing its test picture, under the compositor the test names.
+class PanelShown : public ::testing::TestWithParam<Compositor> {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(start(x, GetParam(), compositor));
+        ASSERT_TRUE(probe.start(x, {"--panel", std::to_string(kLeft), std::to_string(kTop)}));
+        panel = probe.panel();
+        ASSERT_NE(panel, 0u);
+        ASSERT_TRUE(XSession::eventually([&] { return x.viewable(panel); }));
+        ASSERT_TRUE(XSession::eventually([&] {
+            auto middle = x.pixel(kLeft + 80, kTop + 80);
+            return middle && reddish(*middle);
+        }, 5s)) << "middle " << hex(x.pixel(kLeft + 80, kTop + 80));
+    }
+
+    XSession x;
+    Process compositor;
+    Probe probe;
+    std::uint32_t panel = 0;
+};
+
+class PanelLooks : public PanelShown {};
 
 }  // namespace
 
 TEST_P(PanelLooks, CornersShowTheDesktopAndTheMiddleThePicture) {
-    XSession x;
-    Process compositor;
-    ASSERT_TRUE(start(x, GetParam(), compositor));
-    Probe probe;
-    ASSERT_TRUE(probe.start(x, {"--panel", std::to_string(kLeft), std::to_string(kTop)}));
-    const std::uint32_t panel = probe.panel();
-    ASSERT_NE(panel, 0u);
-    ASSERT_TRUE(XSession::eventually([&] { return x.viewable(panel); }));
-    ASSERT_TRUE(XSession::eventually([&] {
-        auto middle = x.pixel(kLeft + 80, kTop + 80);
-        return middle && reddish(*middle);
-    }, 5s)) << "middle " << hex(x.pixel(kLeft + 80, kTop + 80));
 
     for (const auto& [cx, cy] : {std::pair{1, 1}, std::pair{158, 1}, std::pair{1, 158}, std::pair{158, 158}})
         EXPECT_TRUE(XSession::eventually([&] { return x.pixel(kLeft + cx, kTop + cy) == kBackground; }, 3s))
@@ -141,23 +150,13 @@ std::vector<std::uint32_t> windowPixels(XSession& x, xcb_window_t w, int width, 
     return out;
 }
 
-class PanelPictures : public ::testing::TestWithParam<Compositor> {};
+class PanelPictures : public PanelShown {};
 
 }  // namespace
 
 // The probe's pictures are red squares at (20 + 10k, 30 + 5k), 60 pixels, over a faint band;
 // six come in one go, more than the panel has buffers to hand to the server at once.
 TEST_P(PanelPictures, ShowsTheLastOfARunOfPicturesAndRepaintsWhatWasCovered) {
-    XSession x;
-    Process compositor;
-    ASSERT_TRUE(start(x, GetParam(), compositor));
-    Probe probe;
-    ASSERT_TRUE(probe.start(x, {"--panel", std::to_string(kLeft), std::to_string(kTop)}));
-    const std::uint32_t panel = probe.panel();
-    ASSERT_TRUE(XSession::eventually([&] {
-        auto middle = x.pixel(kLeft + 80, kTop + 80);
-        return x.viewable(panel) && middle && reddish(*middle);
-    }));
     const int squareX = 20 + 50, squareY = 30 + 25;
     // Pixels on an edge of the square or band may blend when the picture is scaled.
     int edge = 0;
