@@ -6,10 +6,37 @@
 
 namespace quillbox::platform {
 
+namespace {
+
+// Runs are walked four pixels at a time where the four agree: their alphas ORed stay at or
+// below the threshold only when each does, ANDed stay above it only when each does.
+int skipClear(const std::uint32_t* row, int x, int end, std::uint32_t limit) {
+    while (x + 4 <= end && ((row[x] | row[x + 1] | row[x + 2] | row[x + 3]) >> 24) <= limit) x += 4;
+    while (x < end && (row[x] >> 24) <= limit) ++x;
+    return x;
+}
+
+int skipOpaque(const std::uint32_t* row, int x, int end, std::uint32_t limit) {
+    while (x + 4 <= end && ((row[x] & row[x + 1] & row[x + 2] & row[x + 3]) >> 24) > limit) x += 4;
+    while (x < end && (row[x] >> 24) > limit) ++x;
+    return x;
+}
+
+// Whether a pixel in [from, to) has any alpha: the row is ORed whole, a loop the compiler
+// turns into vector instructions, with no branch per pixel.
+bool anyAlpha(const std::uint32_t* row, int from, int to) {
+    std::uint32_t all = 0;
+    for (int x = from; x < to; ++x) all |= row[x];
+    return (all >> 24) != 0;
+}
+
+}  // namespace
+
 void opaqueRectsInto(const std::uint32_t* argb, int stride, const PixelRect& box, int threshold,
                      std::vector<PixelRect>& out, std::vector<std::pair<int, int>>& scratch) {
     out.clear();
     if (!argb || box.width <= 0 || box.height <= 0) return;
+    const auto limit = static_cast<std::uint32_t>(std::clamp(threshold, -1, 255));
     // The previous row's runs sit at the front of `scratch`, the current row's after them.
     scratch.clear();
     std::size_t previousCount = 0;
@@ -19,10 +46,10 @@ void opaqueRectsInto(const std::uint32_t* argb, int stride, const PixelRect& box
         int x = box.x;
         const int end = box.x + box.width;
         while (x < end) {
-            while (x < end && static_cast<int>(row[x] >> 24) <= threshold) ++x;
+            x = skipClear(row, x, end, limit);
             if (x == end) break;
             const int start = x;
-            while (x < end && static_cast<int>(row[x] >> 24) > threshold) ++x;
+            x = skipOpaque(row, x, end, limit);
             scratch.emplace_back(start, x - start);
         }
         const std::size_t count = scratch.size() - previousCount;
@@ -51,18 +78,33 @@ std::vector<PixelRect> opaqueRects(const std::uint32_t* argb, int width, int hei
 
 PixelRect paintedBox(const std::uint32_t* argb, int width, int height, int stride) {
     if (!argb || width <= 0 || height <= 0 || stride < width) return {};
-    int left = width, right = -1, top = -1, bottom = -1;
+    const auto firstPainted = [](const std::uint32_t* row) {
+        int x = 0;
+        while ((row[x] >> 24) == 0) ++x;
+        return x;
+    };
+    const auto lastPainted = [width](const std::uint32_t* row) {
+        int x = width - 1;
+        while ((row[x] >> 24) == 0) --x;
+        return x;
+    };
+    // Rows are tested whole; once a box is found, only the parts beyond it are searched
+    // for new edges.
+    int left = 0, right = -1, top = -1, bottom = -1;
     for (int y = 0; y < height; ++y) {
         const std::uint32_t* row = argb + static_cast<std::ptrdiff_t>(y) * stride;
-        int first = 0;
-        while (first < width && (row[first] >> 24) == 0) ++first;
-        if (first == width) continue;
-        int last = width - 1;
-        while ((row[last] >> 24) == 0) --last;
-        if (top < 0) top = y;
+        if (top < 0) {
+            if (!anyAlpha(row, 0, width)) continue;
+            left = firstPainted(row);
+            right = lastPainted(row);
+            top = bottom = y;
+            continue;
+        }
+        const bool before = anyAlpha(row, 0, left), after = anyAlpha(row, right + 1, width);
+        if (!before && !after && !anyAlpha(row, left, right + 1)) continue;
+        if (before) left = firstPainted(row);
+        if (after) right = lastPainted(row);
         bottom = y;
-        left = std::min(left, first);
-        right = std::max(right, last);
     }
     if (top < 0) return {};
     return {left, top, right - left + 1, bottom - top + 1};

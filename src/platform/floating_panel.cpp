@@ -1,5 +1,6 @@
 #include "platform/floating_panel.h"
 
+#include <QPaintEvent>
 #include <QPainter>
 
 #include <algorithm>
@@ -23,7 +24,13 @@ FloatingPanel::FloatingPanel(Kind kind) : QWidget(nullptr), kind_(kind) {
     // is first mapped.
     const std::uint32_t window = windowNumber();
     if (kind == Kind::managed) shape::prepareManagedPanel(window);
+    direct_ = WindowImage::open(window);
+    if (direct_) setAttribute(Qt::WA_PaintOnScreen);
 }
+
+FloatingPanel::~FloatingPanel() = default;
+
+QPaintEngine* FloatingPanel::paintEngine() const { return direct_ ? nullptr : QWidget::paintEngine(); }
 
 void FloatingPanel::setFrame(const Rect& frame, const ScreenMapping& mapping) {
     // Callers place panels on whole pixels; anything else is rounded, halves away from
@@ -58,14 +65,28 @@ void FloatingPanel::setImage(const QImage& image) {
                        argb(image) && image_.isDetached();
     const QRect before = qRect(imageBox_);
     const QRect panelBefore = painted_;
+    // The rows whose pixels differ from the copy's.
+    int firstChanged = 0, lastChanged = height() - 1;
     if (reuse) {
         imageBox_ = boxOf(image);
         const QRect copy = before.united(qRect(imageBox_));
+        firstChanged = copy.bottom() + 1;
+        lastChanged = copy.top() - 1;
         if (!copy.isEmpty()) {
             const auto bytes = static_cast<std::size_t>(copy.width()) * 4;
-            for (int y = copy.top(); y <= copy.bottom(); ++y)
-                std::memcpy(image_.scanLine(y) + copy.left() * 4, image.constScanLine(y) + copy.left() * 4, bytes);
+            for (int y = copy.top(); y <= copy.bottom(); ++y) {
+                uchar* to = image_.scanLine(y) + copy.left() * 4;
+                const uchar* from = image.constScanLine(y) + copy.left() * 4;
+                if (std::memcmp(to, from, bytes) == 0) continue;
+                std::memcpy(to, from, bytes);
+                firstChanged = std::min(firstChanged, y);
+                lastChanged = y;
+            }
         }
+        // The same pixels as before: the mask, the shapes and the window's pixels stand.
+        if (lastChanged < firstChanged) return;
+        // Rows of a picture shown at its own size that did not change are on the screen already.
+        if (image_.size() != size()) firstChanged = 0, lastChanged = height() - 1;
     } else if (image.isNull()) {
         image_ = QImage();
         imageBox_ = {};
@@ -76,25 +97,32 @@ void FloatingPanel::setImage(const QImage& image) {
     opaqueValid_ = false;
     scan();
     updateShapes();
-    // Only the part that was painted before or is painted now goes to the server again.
-    if (reuse) {
-        const QRect dirty = panelBefore.united(painted_);
+    // Only the part that was painted before or is painted now goes to the server again,
+    // after the shapes: pixels outside the bounding shape would be lost.
+    const QRect dirty = reuse ? panelBefore.united(painted_) & QRect(0, firstChanged, width(), lastChanged - firstChanged + 1)
+                              : rect();
+    scaledStale_ |= dirty;
+    if (!direct_) {
         if (!dirty.isEmpty()) update(dirty);
-    } else {
-        update();
+        return;
     }
+    // A hidden panel is painted in full when it is shown.
+    if (isVisible() && !dirty.isEmpty()) direct_->put(shown(), dirty & rect());
+    shape::flush();
 }
 
 void FloatingPanel::setInput(Input input) {
     if (input_ == input) return;
     input_ = input;
     updateShapes();
+    shape::flush();
 }
 
 void FloatingPanel::setCompositing(bool compositing) {
     if (compositing_ == compositing) return;
     compositing_ = compositing;
     updateShapes();
+    shape::flush();
     update();
 }
 
@@ -103,16 +131,44 @@ std::uint32_t FloatingPanel::windowNumber() { return static_cast<std::uint32_t>(
 void FloatingPanel::showEvent(QShowEvent* event) {
     QWidget::showEvent(event);
     updateShapes();
+    shape::flush();
 }
 
 void FloatingPanel::resizeEvent(QResizeEvent* event) {
     QWidget::resizeEvent(event);
     opaqueValid_ = false;
+    scaledStale_ = rect();
     updateShapes();
+    shape::flush();
     update();
 }
 
-void FloatingPanel::paintEvent(QPaintEvent*) {
+const QImage& FloatingPanel::shown() {
+    if (image_.isNull() || image_.size() == size()) return image_;
+    if (scaled_.size() != size()) {
+        scaled_ = QImage(size(), QImage::Format_ARGB32_Premultiplied);
+        scaledStale_ = rect();
+    }
+    if (!scaledStale_.isEmpty()) {
+        // The panel's pixels as Qt's painter would draw them into its backing store, there
+        // only where the picture changed.
+        QPainter painter(&scaled_);
+        painter.setClipRect(scaledStale_);
+        painter.setCompositionMode(QPainter::CompositionMode_Source);
+        painter.setRenderHint(QPainter::SmoothPixmapTransform);
+        painter.drawImage(scaled_.rect(), image_);
+        scaledStale_ = QRect();
+    }
+    return scaled_;
+}
+
+void FloatingPanel::paintEvent(QPaintEvent* event) {
+    if (direct_) {
+        scan();
+        for (const QRect& r : event->region()) direct_->put(shown(), r & rect());
+        shape::flush();
+        return;
+    }
     QPainter painter(this);
     painter.setCompositionMode(QPainter::CompositionMode_Source);
     if (image_.isNull()) {
@@ -147,12 +203,15 @@ void FloatingPanel::scan() {
     const int right = std::min(size.width(), static_cast<int>(std::ceil((box.x + box.width) / sx)) + 1);
     const int bottom = std::min(size.height(), static_cast<int>(std::ceil((box.y + box.height) / sy)) + 1);
     painted_ = QRect(left, top, right - left, bottom - top);
-    sampled_.assign(static_cast<std::size_t>(size.width()) * size.height(), 0);
+    // Only the box is written and then read, so the rest of the buffer is left as it is.
+    sampled_.resize(static_cast<std::size_t>(size.width()) * size.height());
+    columns_.resize(static_cast<std::size_t>(size.width()));
+    for (int x = left; x < right; ++x) columns_[x] = std::min(image_.width() - 1, static_cast<int>((x + 0.5) * sx));
     for (int y = top; y < bottom; ++y) {
         const int iy = std::min(image_.height() - 1, static_cast<int>((y + 0.5) * sy));
         const std::uint32_t* row = bits + static_cast<std::ptrdiff_t>(iy) * stride;
         std::uint32_t* out = sampled_.data() + static_cast<std::ptrdiff_t>(y) * size.width();
-        for (int x = left; x < right; ++x) out[x] = row[std::min(image_.width() - 1, static_cast<int>((x + 0.5) * sx))];
+        for (int x = left; x < right; ++x) out[x] = row[columns_[x]];
     }
     opaqueRectsInto(sampled_.data(), size.width(), PixelRect{left, top, right - left, bottom - top}, kOpaqueAlpha,
                     opaque_, runs_);

@@ -1,19 +1,23 @@
 // A borderless, transparent panel that floats above other windows on every desktop,
 // never takes focus and lets clicks through wherever it is told to. Without a
 // compositor the X server would show its transparent pixels black, so the panel then
-// clips itself to its opaque pixels (alpha above 60).
+// clips itself to its opaque pixels (alpha above 60). On X11 the panel puts its pixels
+// into its window itself, only the part a new picture changed, and repaints from its copy
+// when the server asks (an expose); elsewhere Qt paints it.
 #pragma once
 
 #include <QImage>
 #include <QWidget>
 
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <vector>
 
 #include "model/geometry.h"
 #include "platform/alpha_mask.h"
 #include "platform/screen_mapping.h"
+#include "platform/window_image.h"
 
 namespace quillbox::platform {
 
@@ -28,6 +32,7 @@ public:
     enum class Input { none, full, opaque };
 
     explicit FloatingPanel(Kind kind = Kind::overrideRedirect);
+    ~FloatingPanel() override;
 
     // The frame in global points, on whole pixels (other values are rounded).
     void setFrame(const Rect& frame, const ScreenMapping& mapping);
@@ -42,6 +47,9 @@ public:
     [[nodiscard]] bool compositing() const { return compositing_; }
     [[nodiscard]] const QImage& image() const { return image_; }
 
+    // Without a paint engine Qt leaves the window's pixels to the panel.
+    [[nodiscard]] QPaintEngine* paintEngine() const override;
+
 protected:
     void paintEvent(QPaintEvent* event) override;
     void showEvent(QShowEvent* event) override;
@@ -50,6 +58,8 @@ protected:
 private:
     void scan();
     void updateShapes();
+    // The picture at the panel's size: the copy itself, or its scaled version.
+    [[nodiscard]] const QImage& shown();
 
     Kind kind_;
     QImage image_;
@@ -63,6 +73,7 @@ private:
     bool opaqueValid_ = false;
     std::vector<std::pair<int, int>> runs_;
     std::vector<std::uint32_t> sampled_;
+    std::vector<int> columns_;  // the picture's column sampled for each panel column
     std::vector<PixelRect> inputRects_;
     // What the server has now, so that unchanged shapes are not sent again.
     enum class Bounding { unknown, none, rects };
@@ -70,6 +81,11 @@ private:
     std::vector<PixelRect> sentBounding_;
     bool inputSent_ = false;
     std::vector<PixelRect> sentInput_;
+    // The panel's own upload, when the window takes it; and the copy scaled to the panel
+    // when the picture has another size, with the part that has yet to follow the picture.
+    std::unique_ptr<WindowImage> direct_;
+    QImage scaled_;
+    QRect scaledStale_;
 };
 
 }  // namespace quillbox::platform

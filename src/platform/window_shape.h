@@ -1,5 +1,7 @@
 // Shapes and hints on our own X windows, sent over Qt's connection so that they follow
-// the requests that created the window. They do nothing without an X11 display.
+// the requests that created the window. They do nothing without an X11 display. Shapes
+// wait in the connection's buffer until `flush` (or Qt's own, before it next waits), so
+// that a frame's shapes and pixels reach the server in one write.
 #pragma once
 
 #include <cstdint>
@@ -13,6 +15,8 @@ namespace quillbox::platform::shape {
 void setBounding(std::uint32_t window, const std::vector<PixelRect>* rects);
 // The part that takes pointer input; an empty list lets every click pass through.
 void setInput(std::uint32_t window, const std::vector<PixelRect>& rects);
+// Sends what waits on Qt's connection.
+void flush();
 // Before the first show: keep a managed panel above others, on every desktop, out of
 // task bars and pagers.
 void prepareManagedPanel(std::uint32_t window);

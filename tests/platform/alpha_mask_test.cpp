@@ -76,3 +76,57 @@ TEST(AlphaMask, PaintedBoxHoldsFaintPixelsAndTheBoxScanMatchesTheWholeOne) {
     const auto clear = pixels({"....", "...."});
     EXPECT_EQ(paintedBox(clear.data(), 4, 2, 4), PixelRect{});
 }
+
+namespace {
+
+// The box and the rectangles pixel by pixel, as plainly as they can be said.
+PixelRect plainBox(const std::vector<std::uint32_t>& data, int width, int height) {
+    int left = width, right = -1, top = -1, bottom = -1;
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x)
+            if (data[static_cast<std::size_t>(y * width + x)] >> 24) {
+                left = std::min(left, x), right = std::max(right, x);
+                if (top < 0) top = y;
+                bottom = y;
+            }
+    return top < 0 ? PixelRect{} : PixelRect{left, top, right - left + 1, bottom - top + 1};
+}
+
+bool covered(const std::vector<PixelRect>& rects, int x, int y) {
+    for (const PixelRect& r : rects)
+        if (x >= r.x && x < r.x + r.width && y >= r.y && y < r.y + r.height) return true;
+    return false;
+}
+
+}  // namespace
+
+// Pictures of runs of every length and alphas either side of the threshold, where walking
+// a row several pixels at a time could step over an edge.
+TEST(AlphaMask, ScansAgreeWithAPixelByPixelReading) {
+    std::uint32_t seed = 12345;
+    const auto next = [&seed] {
+        seed = seed * 1664525u + 1013904223u;
+        return seed >> 8;
+    };
+    const std::uint32_t alphas[] = {0, 1, 59, 60, 61, 62, 200, 255};
+    for (int picture = 0; picture < 200; ++picture) {
+        SCOPED_TRACE(picture);
+        const int width = 1 + static_cast<int>(next() % 37), height = 1 + static_cast<int>(next() % 9);
+        std::vector<std::uint32_t> data(static_cast<std::size_t>(width * height), 0);
+        // Mostly clear pictures with runs, some filled with noise.
+        const bool noise = picture % 5 == 0;
+        for (int y = 0; y < height; ++y)
+            for (int x = 0; x < width;) {
+                const int run = 1 + static_cast<int>(next() % 9);
+                const std::uint32_t alpha = noise || next() % 3 == 0 ? alphas[next() % 8] : 0;
+                for (int i = 0; i < run && x < width; ++i, ++x)
+                    data[static_cast<std::size_t>(y * width + x)] = (noise ? alphas[next() % 8] : alpha) << 24 | 0x102030u;
+            }
+        EXPECT_EQ(paintedBox(data.data(), width, height, width), plainBox(data, width, height));
+        const auto rects = opaqueRects(data.data(), width, height, width);
+        for (int y = 0; y < height; ++y)
+            for (int x = 0; x < width; ++x)
+                ASSERT_EQ(covered(rects, x, y), (data[static_cast<std::size_t>(y * width + x)] >> 24) > 60)
+                    << x << "," << y;
+    }
+}

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <cstring>
 #include <deque>
 #include <thread>
 
@@ -46,28 +47,43 @@ bool compositorRuns(XSession& x) {
     return owned;
 }
 
-class PanelLooks : public ::testing::TestWithParam<Compositor> {};
+// The session over the solid background, with the compositor running when one is asked for.
+::testing::AssertionResult start(XSession& x, Compositor c, Process& compositor) {
+    if (!x.start()) return ::testing::AssertionFailure() << "no X server";
+    x.setBackground(kBackground);
+    if (c == Compositor::none) return ::testing::AssertionSuccess();
+    compositor = startCompositor(x, c);
+    if (!XSession::eventually([&] { return compositorRuns(x); }, 10s))
+        return ::testing::AssertionFailure() << name(c) << " did not start";
+    return ::testing::AssertionSuccess();
+}
+
+// The probe's panel showing its test picture, under the compositor the test names.
+class PanelShown : public ::testing::TestWithParam<Compositor> {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(start(x, GetParam(), compositor));
+        ASSERT_TRUE(probe.start(x, {"--panel", std::to_string(kLeft), std::to_string(kTop)}));
+        panel = probe.panel();
+        ASSERT_NE(panel, 0u);
+        ASSERT_TRUE(XSession::eventually([&] { return x.viewable(panel); }));
+        ASSERT_TRUE(XSession::eventually([&] {
+            auto middle = x.pixel(kLeft + 80, kTop + 80);
+            return middle && reddish(*middle);
+        }, 5s)) << "middle " << hex(x.pixel(kLeft + 80, kTop + 80));
+    }
+
+    XSession x;
+    Process compositor;
+    Probe probe;
+    std::uint32_t panel = 0;
+};
+
+class PanelLooks : public PanelShown {};
 
 }  // namespace
 
 TEST_P(PanelLooks, CornersShowTheDesktopAndTheMiddleThePicture) {
-    XSession x;
-    ASSERT_TRUE(x.start());
-    x.setBackground(kBackground);
-    Process compositor;
-    if (GetParam() != Compositor::none) {
-        compositor = startCompositor(x, GetParam());
-        ASSERT_TRUE(XSession::eventually([&] { return compositorRuns(x); }, 10s)) << name(GetParam()) << " did not start";
-    }
-    Probe probe;
-    ASSERT_TRUE(probe.start(x, {"--panel", std::to_string(kLeft), std::to_string(kTop)}));
-    const std::uint32_t panel = probe.panel();
-    ASSERT_NE(panel, 0u);
-    ASSERT_TRUE(XSession::eventually([&] { return x.viewable(panel); }));
-    ASSERT_TRUE(XSession::eventually([&] {
-        auto middle = x.pixel(kLeft + 80, kTop + 80);
-        return middle && reddish(*middle);
-    }, 5s)) << "middle " << hex(x.pixel(kLeft + 80, kTop + 80));
 
     for (const auto& [cx, cy] : {std::pair{1, 1}, std::pair{158, 1}, std::pair{1, 158}, std::pair{158, 158}})
         EXPECT_TRUE(XSession::eventually([&] { return x.pixel(kLeft + cx, kTop + cy) == kBackground; }, 3s))
@@ -115,6 +131,86 @@ TEST(PanelE2E, FollowsACompositorStartingAndStopping) {
     EXPECT_TRUE(XSession::eventually([&] { return x.pixel(kLeft + 1, kTop + 1) == kBackground; }))
         << hex(x.pixel(kLeft + 1, kTop + 1));
 }
+
+namespace {
+
+// A window's own pixels as 32-bit words (alpha in the top byte at depth 32), row by row.
+std::vector<std::uint32_t> windowPixels(XSession& x, xcb_window_t w, int width, int height) {
+    auto* image = xcb_get_image_reply(
+        x.connection(),
+        xcb_get_image(x.connection(), XCB_IMAGE_FORMAT_Z_PIXMAP, w, 0, 0, static_cast<std::uint16_t>(width),
+                      static_cast<std::uint16_t>(height), ~0u),
+        nullptr);
+    std::vector<std::uint32_t> out;
+    if (image && xcb_get_image_data_length(image) >= width * height * 4) {
+        out.resize(static_cast<std::size_t>(width) * height);
+        std::memcpy(out.data(), xcb_get_image_data(image), out.size() * 4);
+    }
+    std::free(image);
+    return out;
+}
+
+class PanelPictures : public PanelShown {};
+
+}  // namespace
+
+// The probe's pictures are red squares at (20 + 10k, 30 + 5k), 60 pixels, over a faint band;
+// six come in one go, more than the panel has buffers to hand to the server at once.
+TEST_P(PanelPictures, ShowsTheLastOfARunOfPicturesAndRepaintsWhatWasCovered) {
+    const int squareX = 20 + 50, squareY = 30 + 25;
+    // Pixels on an edge of the square or band may blend when the picture is scaled.
+    int edge = 0;
+    const auto near = [&](int v, int at) { return v >= at - edge && v < at + edge; };
+    const auto inSquare = [&](int px, int py) {
+        return px >= squareX && px < squareX + 60 && py >= squareY && py < squareY + 60;
+    };
+    const auto unsure = [&](int px, int py) {
+        return near(px, squareX) || near(px, squareX + 60) || near(py, squareY) || near(py, squareY + 60) ||
+               near(px, 10) || near(px, 150) || near(py, 140) || near(py, 152);
+    };
+    const auto inBand = [](int px, int py) { return px >= 10 && px < 150 && py >= 140 && py < 152; };
+    // Every pixel of the last picture: red in the square, nothing elsewhere but the band.
+    // Without a compositor only the square is the window's (it is cut to it).
+    const auto wrong = [&] {
+        const auto pixels = windowPixels(x, panel, 160, 160);
+        if (pixels.empty()) return std::string("no pixels");
+        for (int py = 0; py < 160; ++py)
+            for (int px = 0; px < 160; ++px) {
+                if (unsure(px, py)) continue;
+                const std::uint32_t v = pixels[static_cast<std::size_t>(py) * 160 + px] & 0xffffffu;
+                const bool ok = inSquare(px, py) ? v == 0xdc1e1e
+                                : GetParam() == Compositor::none || inBand(px, py) ? true
+                                                                                  : v == 0;
+                if (!ok) return std::to_string(px) + "," + std::to_string(py) + " is " + hex(v);
+            }
+        return std::string();
+    };
+    // At the panel's size, then at twice it (scaled down to the panel).
+    for (const int f : {1, 2}) {
+        SCOPED_TRACE("pictures at " + std::to_string(f) + " pixels a panel pixel");
+        edge = f == 1 ? 0 : 1;
+        ASSERT_TRUE(probe.ask("pictures 6 " + std::to_string(f)));
+        EXPECT_TRUE(XSession::eventually([&] { return wrong().empty(); }, 3s)) << wrong();
+        // On the screen: where the first square was, the desktop shows again.
+        EXPECT_TRUE(XSession::eventually([&] { return x.pixel(kLeft + 25, kTop + 35) == kBackground; }, 3s))
+            << hex(x.pixel(kLeft + 25, kTop + 35));
+    }
+
+    // A window over the panel and gone again: the panel paints the uncovered part anew.
+    const xcb_window_t cover = x.createWindow({kLeft - 10, kTop - 10, 180, 180}, true);
+    x.sync();
+    ASSERT_TRUE(XSession::eventually([&] { return x.viewable(cover); }));
+    xcb_destroy_window(x.connection(), cover);
+    x.sync();
+    EXPECT_TRUE(XSession::eventually([&] { return wrong().empty(); }, 3s)) << wrong();
+    EXPECT_TRUE(XSession::eventually([&] {
+        auto v = x.pixel(kLeft + squareX + 30, kTop + squareY + 30);
+        return v && *v == 0xdc1e1e;
+    }, 3s)) << hex(x.pixel(kLeft + squareX + 30, kTop + squareY + 30));
+}
+
+INSTANTIATE_TEST_SUITE_P(Compositors, PanelPictures, ::testing::Values(Compositor::none, Compositor::picom),
+                         [](const auto& info) { return name(info.param); });
 
 namespace {
 

@@ -11,6 +11,8 @@
 //   pointer             the pointer's global position and pressed buttons, and the bytes
 //                       of requests that reading sent
 //   time N              the mean cost of N window-list samples, in milliseconds
+//   pictures N [F]      shows N squares in turn on the panel in one go (see squarePicture),
+//                       drawn at F pixels a panel pixel (1 unless told)
 //   ping                {"pong":true}, to know that everything before it was printed
 //   quit
 // With --monitor it also prints every click and scroll in other applications.
@@ -67,6 +69,19 @@ QImage testPicture() {
     p.setPen(Qt::NoPen);
     p.setBrush(QColor(220, 30, 30));
     p.drawEllipse(QPoint(80, 80), 50, 50);
+    return image;
+}
+
+// 160 × 160 times f: the k-th of a row of pictures, an opaque red square of 60 pixels,
+// without antialiasing, at (20 + 10k, 30 + 5k), over a faint band (alpha 30) across rows
+// 140 ... 151; all in pixels of the 160 × 160 panel.
+QImage squarePicture(int k, int f) {
+    QImage image(160 * f, 160 * f, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    QPainter p(&image);
+    p.scale(f, f);
+    p.fillRect(QRect(10, 140, 140, 12), QColor(0, 0, 0, 30));
+    p.fillRect(QRect(20 + 10 * k, 30 + 5 * k, 60, 60), QColor(220, 30, 30));
     return image;
 }
 
@@ -212,6 +227,12 @@ int main(int argc, char** argv) {
                 say({{"window", optional(n)}, {"layer", layer}});
             } else if (command == "reduce") {
                 say({{"reduceMotion", desktop->reduceMotion()}});
+            } else if (command == "pictures") {
+                int n = 1, f = 1;
+                line >> n;
+                if (!(line >> f) || f < 1) f = 1;
+                for (int k = 0; k < n && panel; ++k) panel->setImage(squarePicture(k, f));
+                say({{"pictures", n}});
             } else if (command == "ping") {
                 say({{"pong", true}});
             } else if (command == "quit") {

@@ -4,8 +4,6 @@
 #include <xcb/xcb.h>
 
 #include <QGuiApplication>
-#include <QPointer>
-#include <QTimer>
 
 #include <cstdlib>
 #include <cstring>
@@ -31,20 +29,6 @@ const std::vector<xcb_rectangle_t>& toX(const std::vector<PixelRect>& rects) {
     return out;
 }
 
-// A shape goes out with the next flush of Qt's connection, which the repaint that follows a
-// new picture makes, and at the latest when the event loop next turns to its timers (after
-// the posted repaints): a write of its own would wake the server once more each frame.
-void flushSoon(xcb_connection_t* c) {
-    static QPointer<QTimer> timer;  // the application's, made again with a new one
-    if (!timer) {
-        timer = new QTimer(qGuiApp);
-        timer->setSingleShot(true);
-        timer->setInterval(0);
-        QObject::connect(timer, &QTimer::timeout, [c] { xcb_flush(c); });
-    }
-    if (!timer->isActive()) timer->start();
-}
-
 xcb_atom_t atom(xcb_connection_t* c, const char* name) {
     auto* reply = xcb_intern_atom_reply(c, xcb_intern_atom(c, 0, static_cast<std::uint16_t>(std::strlen(name)), name), nullptr);
     const xcb_atom_t a = reply ? reply->atom : XCB_NONE;
@@ -64,7 +48,6 @@ void setBounding(std::uint32_t window, const std::vector<PixelRect>* rects) {
         xcb_shape_rectangles(c, XCB_SHAPE_SO_SET, XCB_SHAPE_SK_BOUNDING, XCB_CLIP_ORDERING_YX_BANDED, window, 0, 0,
                              static_cast<std::uint32_t>(xr.size()), xr.data());
     }
-    flushSoon(c);
 }
 
 void setInput(std::uint32_t window, const std::vector<PixelRect>& rects) {
@@ -73,7 +56,10 @@ void setInput(std::uint32_t window, const std::vector<PixelRect>& rects) {
     const auto& xr = toX(rects);
     xcb_shape_rectangles(c, XCB_SHAPE_SO_SET, XCB_SHAPE_SK_INPUT, XCB_CLIP_ORDERING_YX_BANDED, window, 0, 0,
                          static_cast<std::uint32_t>(xr.size()), xr.data());
-    flushSoon(c);
+}
+
+void flush() {
+    if (xcb_connection_t* c = connection()) xcb_flush(c);
 }
 
 void prepareManagedPanel(std::uint32_t window) {
