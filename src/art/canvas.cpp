@@ -10,6 +10,7 @@
 #include <climits>
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
 #include <exception>
 #include <optional>
 
@@ -479,9 +480,15 @@ void Canvas::clear(const Rect& r) {
     p.drawPath(Path::rect(r).qt());
 }
 
-// Through the painter, never by writing the image's bytes: a copy of the image held elsewhere
-// would make the write detach the buffer from the painter.
+// Unshared, the bitmap is the painter's own memory (see fillDirect): its bytes are zeroed in
+// place, many times cheaper than QPainter's fill, and the painter's clips stay set. A bitmap
+// shared with a copy is cleared through the painter: writing it through bits() would detach
+// the buffer from the painter.
 void Canvas::clearAll() {
+    if (m_image.isDetached() && m_image.format() == QImage::Format_ARGB32_Premultiplied) {
+        std::memset(const_cast<uchar*>(m_image.constBits()), 0, static_cast<std::size_t>(m_image.sizeInBytes()));
+        return;
+    }
     Surface& s = *m_surfaces.front();
     QPainter& p = s.painter;
     unwindClips(s);

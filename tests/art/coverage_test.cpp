@@ -281,4 +281,12 @@ TEST(Coverage, CopiesOfTheBitmapKeepTheirPixels) {
     EXPECT_EQ(qAlpha(g.image().pixel(25, 25)), 255);
     EXPECT_EQ(qGreen(g.image().pixel(5, 30)), 255) << "QPainter still paints the bitmap";
     EXPECT_EQ(qAlpha(before.pixel(5, 30)), 0);
+    // Clearing zeroes the bitmap in place, never the copy, and the painter goes on after it.
+    const QImage drawn = g.image();
+    g.clearAll();
+    EXPECT_EQ(qAlpha(g.image().pixel(25, 25)), 0);
+    EXPECT_EQ(qAlpha(drawn.pixel(25, 25)), 255);
+    g.fillRadialGradient({30, 5}, 4, {{0, Color{0x00FF00, 1}}, {1, Color{0x00FF00, 1}}});
+    EXPECT_EQ(qGreen(g.image().pixel(30, 5)), 255);
+    EXPECT_EQ(qAlpha(g.image().pixel(5, 30)), 0);
 }
