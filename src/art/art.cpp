@@ -52,6 +52,14 @@ void Art::ovalIn(const Rect& r, int colour) const {
 }
 
 void Art::stroke(const Path& path, int colour, double width) const {
+    // With the round caps and joins every Art sets, a stroke paints the region of its
+    // Path::strokeRegion, a polygon made in one pass: filling it skips the stroker's offset
+    // curves and their flattening.
+    if (width > 0 && g.lineJoin() == LineJoin::round) {
+        g.setFillColor(color(colour));
+        g.fillPath(path.strokeRegion(width, pixels(flatness)));
+        return;
+    }
     g.setStrokeColor(color(colour));
     g.setLineWidth(width);
     g.strokePath(path);
