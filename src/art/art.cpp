@@ -52,6 +52,15 @@ void Art::ovalIn(const Rect& r, int colour) const {
 }
 
 void Art::stroke(const Path& path, int colour, double width) const {
+    // With the round caps and joins every Art sets, a stroke paints the region of its
+    // Path::strokeRegion, a polygon made in one pass: filling it skips the stroker's offset
+    // curves and their flattening. Its chords keep within a tenth of a pixel, about where the
+    // rasteriser flattens the stroker's curves.
+    if (width > 0 && g.lineJoin() == LineJoin::round) {
+        g.setFillColor(color(colour));
+        g.fillPath(path.strokeRegion(width, pixels(2 * flatness)));
+        return;
+    }
     g.setStrokeColor(color(colour));
     g.setLineWidth(width);
     g.strokePath(path);

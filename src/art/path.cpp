@@ -546,10 +546,10 @@ Path Path::unionOf(const std::vector<Path>& paths, double tolerance) {
 namespace {
 
 // Points on the circle about c of radius r from the offset `from` turned by delta, in steps
-// whose chords stay within tolerance of the arc (20 degrees at most), by one rotation per step:
-// neither end is emitted.
+// whose chords stay within tolerance of the arc (a radian at most: the caps of thin strokes
+// need no more than the tolerance asks), by one rotation per step: neither end is emitted.
 void addArcBetween(std::vector<Point>& out, Point c, Point from, double r, double delta, double tolerance) {
-    const double step = std::min(0.35, 2 * std::acos(std::max(0.0, 1 - tolerance / r)));
+    const double step = std::min(1.0, 2 * std::acos(std::max(0.0, 1 - tolerance / r)));
     const int steps = std::max(1, static_cast<int>(std::ceil(std::fabs(delta) / step)));
     const double cs = std::cos(delta / steps), sn = std::sin(delta / steps);
     Point v = from;

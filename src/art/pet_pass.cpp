@@ -79,9 +79,14 @@ void decimateClosed(std::vector<Point>& pts, double tolerance) {
             far = i;
         }
     }
-    std::vector<char> keep(n, 0);
+    // Kept across calls: the outline is decimated every frame.
+    thread_local std::vector<char> keep;
+    thread_local std::vector<std::pair<std::size_t, std::size_t>> spans;
+    keep.assign(n, 0);
     keep[0] = keep[far] = 1;
-    std::vector<std::pair<std::size_t, std::size_t>> spans{{0, far}, {far, n}};
+    spans.clear();
+    spans.push_back({0, far});
+    spans.push_back({far, n});
     const double tol2 = tolerance * tolerance;
     while (!spans.empty()) {
         const auto [a, b] = spans.back();
@@ -92,18 +97,27 @@ void decimateClosed(std::vector<Point>& pts, double tolerance) {
         const double len2 = d.x * d.x + d.y * d.y;
         std::size_t worst = a;
         double worstDist = -1;
-        for (std::size_t i = a + 1; i < b; ++i) {
-            const Point e = pts[i] - p;
-            double dist2;
-            if (len2 > 0) {
+        if (len2 > 0) {
+            // The farthest from the chord's line has the largest cross product: divided by the
+            // chord's length once, for that point alone.
+            double worstCross = -1;
+            for (std::size_t i = a + 1; i < b; ++i) {
+                const Point e = pts[i] - p;
                 const double c = e.x * d.y - e.y * d.x;
-                dist2 = c * c / len2;
-            } else {
-                dist2 = e.x * e.x + e.y * e.y;
+                if (c * c > worstCross) {
+                    worstCross = c * c;
+                    worst = i;
+                }
             }
-            if (dist2 > worstDist) {
-                worstDist = dist2;
-                worst = i;
+            worstDist = worstCross / len2;
+        } else {
+            for (std::size_t i = a + 1; i < b; ++i) {
+                const Point e = pts[i] - p;
+                const double dist2 = e.x * e.x + e.y * e.y;
+                if (dist2 > worstDist) {
+                    worstDist = dist2;
+                    worst = i;
+                }
             }
         }
         if (worstDist > tol2) {
@@ -123,7 +137,8 @@ void decimateClosed(std::vector<Point>& pts, double tolerance) {
 Path Art::softOutline(const Path& united, double strength, double tolerance) const {
     const bool monkey = skin && skin->species == PetSkin::Species::monkey;
     Path out;
-    std::vector<Point> smooth, sums, sums2;
+    // Kept across calls: the outline is smoothed every frame.
+    thread_local std::vector<Point> smooth, sums, sums2;
     auto finish = [&](std::vector<Point>& s) {
         const std::size_t n = s.size();
         if (n < 4) {
@@ -184,8 +199,11 @@ Path Art::softOutline(const Path& united, double strength, double tolerance) con
         s.clear();
     };
 
+    thread_local Resampler r;
     for (const Contour& contour : united.flattened(softThreshold)) {
-        Resampler r;
+        r.samples.clear();
+        r.previous.reset();
+        r.carried = 0;
         for (const Point& p : contour.points) r.add(p);
         finish(r.samples);
     }
