@@ -396,7 +396,7 @@ const CoverageMask& Canvas::maskOf(const ClipList& clip) {
         addPath(*m_raster, c->path, QTransform());
         for (int y = box.y; y < box.y + box.height; ++y) {
             std::uint8_t* out = mask->bytes.data() + static_cast<std::size_t>(y - box.y) * width - box.x;
-            const std::vector<CoverageRaster::Span>& spans = m_raster->takeRow(y);
+            const std::span<const CoverageRaster::Span> spans = m_raster->takeRow(y);
             if (first) {
                 for (const CoverageRaster::Span& span : spans)
                     std::fill(out + span.x, out + span.x + span.length, static_cast<std::uint8_t>(span.coverage));

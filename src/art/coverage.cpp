@@ -22,7 +22,10 @@ void CoverageRaster::begin(const PixelBox& box, double tolerance) {
     const std::size_t cells = static_cast<std::size_t>(m_stride) * static_cast<std::size_t>(m_box.height);
     if (m_cells.size() < cells) m_cells.resize(cells, 0.0f);
     m_words = (m_stride + 63) / 64;
-    m_touched.assign(static_cast<std::size_t>(m_words) * static_cast<std::size_t>(m_box.height), 0);
+    // The touched bits are all clear between outlines too, whatever the rows' layout was.
+    const std::size_t words = static_cast<std::size_t>(m_words) * static_cast<std::size_t>(m_box.height);
+    if (m_touched.size() < words) m_touched.resize(words, 0);
+    if (m_spans.size() < static_cast<std::size_t>(m_box.width)) m_spans.resize(static_cast<std::size_t>(m_box.width));
     m_open = false;
 }
 
@@ -189,7 +192,9 @@ void CoverageRaster::edgeInBox(float ax, float ay, float bx, float by) {
             cells[hiCell] += d * am;
             last = hiCell;
         }
-        if ((loCell >> 6) == (last >> 6)) {
+        if (last == loCell + 1 && (loCell & 63) != 63) {
+            bits[loCell >> 6] |= 3ULL << (loCell & 63);  // two cells of one word, the most common case
+        } else if ((loCell >> 6) == (last >> 6)) {
             bits[loCell >> 6] |= ((2ULL << (last - (loCell & ~63))) - 1) & ~((1ULL << (loCell & 63)) - 1);
         } else {
             touch(bits, loCell, last + 1);
@@ -206,10 +211,11 @@ void CoverageRaster::touch(std::uint64_t* bits, int from, int to) {
     }
 }
 
-const std::vector<CoverageRaster::Span>& CoverageRaster::takeRow(int y) {
-    m_spans.clear();
+std::span<const CoverageRaster::Span> CoverageRaster::takeRow(int y) {
     const int row = y - m_box.y;
-    if (row < 0 || row >= m_box.height) return m_spans;
+    if (row < 0 || row >= m_box.height) return {};
+    // A row has fewer runs than pixels: m_spans holds a run for each (see begin).
+    Span* out = m_spans.data();
     std::uint64_t* bits = m_touched.data() + static_cast<std::size_t>(row) * static_cast<std::size_t>(m_words);
     float* cells = m_cells.data() + static_cast<std::size_t>(row) * static_cast<std::size_t>(m_stride);
     const int width = m_box.width;
@@ -228,14 +234,14 @@ const std::vector<CoverageRaster::Span>& CoverageRaster::takeRow(int y) {
             const float c = std::fabs(sum);
             const std::uint32_t coverage = c >= 1 ? 255 : static_cast<std::uint32_t>(std::min(255.0f, c * 256));
             if (coverage == runCoverage) continue;
-            if (runCoverage) m_spans.push_back(Span{m_box.x + runStart, x - runStart, runCoverage});
+            if (runCoverage) *out++ = Span{m_box.x + runStart, x - runStart, runCoverage};
             runStart = x;
             runCoverage = coverage;
         }
     }
     // A run still open reaches the box's right side: the outline goes on beyond it.
-    if (runCoverage && runStart < width) m_spans.push_back(Span{m_box.x + runStart, width - runStart, runCoverage});
-    return m_spans;
+    if (runCoverage && runStart < width) *out++ = Span{m_box.x + runStart, width - runStart, runCoverage};
+    return {m_spans.data(), out};
 }
 
 void CoverageRaster::finish() {

@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstdint>
+#include <span>
 #include <vector>
 
 namespace quillbox {
@@ -43,7 +44,7 @@ public:
     // The coverage of row y (in bitmap pixels, inside the box) as runs left to right, pixels
     // of no coverage left out; empty for an empty row. Each row is taken at most once: taking
     // it clears its accumulators.
-    const std::vector<Span>& takeRow(int y);
+    std::span<const Span> takeRow(int y);
     // Clears whatever rows were not taken, ready for the next begin.
     void finish();
 
@@ -60,7 +61,7 @@ private:
     // Per row, a bit for each cell an edge has added to; the coverage is constant in between.
     int m_words = 0;
     std::vector<std::uint64_t> m_touched;
-    std::vector<Span> m_spans;
+    std::vector<Span> m_spans;  // a run for each pixel of a row, filled by takeRow
     double m_startX = 0, m_startY = 0, m_lastX = 0, m_lastY = 0;
     bool m_open = false;
 };
