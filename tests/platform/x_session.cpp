@@ -14,6 +14,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <random>
 #include <sstream>
 #include <thread>
@@ -162,6 +163,15 @@ bool exists(const std::string& path) {
     return ::lstat(path.c_str(), &st) == 0;
 }
 
+// The process that holds a display's lock file (the server writes its pid there); 0 when
+// there is none yet or it cannot be read.
+pid_t lockHolder(const std::string& lock) {
+    std::ifstream in(lock);
+    long pid = 0;
+    if (!(in >> pid)) return 0;
+    return static_cast<pid_t>(pid);
+}
+
 }  // namespace
 
 XSession::~XSession() {
@@ -226,7 +236,9 @@ bool XSession::start(const std::string& windowManager) {
         if (server_.pid() <= 0) return false;
         const auto deadline = std::chrono::steady_clock::now() + 10s;
         while (std::chrono::steady_clock::now() < deadline && server_.running()) {
-            if (exists(socket)) {
+            // Two sessions starting together may pick the same display: only the server that
+            // won its lock file is ours, and the other one's socket must not be taken for it.
+            if (exists(socket) && lockHolder(lock) == server_.pid()) {
                 xcb_connection_t* c = xcb_connect(display.c_str(), nullptr);
                 if (!xcb_connection_has_error(c)) {
                     c_ = c;
