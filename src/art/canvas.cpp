@@ -49,9 +49,17 @@ PixelBox pixelsOf(const QRectF& r) {
     return PixelBox{toInt(left), toInt(top), toInt(right) - toInt(left), toInt(bottom) - toInt(top)};
 }
 
-// Curves within this many pixels of their chords: a tenth of a pixel moves no coverage by
-// more than a step of the 8-bit scale on the pixels along an edge.
+// Curves within this many pixels of their chords, by QPainter's own flatness test, so that
+// edges fall where its rasteriser puts them.
 constexpr double fillTolerance = 0.25;
+
+// Whether the canvas may write the bitmap's bytes itself. QPainter and those writes share the
+// memory, so it must not be shared with a copy (which would see the writes, or be copied from
+// on write while the painter kept the old buffer); QImage copies a bitmap that a painter is
+// open on in full, so it never is, and should it be, QPainter paints instead.
+bool ownsPixels(const QImage& image) {
+    return image.isDetached() && image.format() == QImage::Format_ARGB32_Premultiplied;
+}
 
 // Adds the path's contours, mapped through m, to the raster.
 void addPath(CoverageRaster& raster, const QPainterPath& path, const QTransform& m) {
@@ -326,14 +334,11 @@ void Canvas::draw(const Path& path, bool fill, bool stroke) {
 
 // Fills of a solid colour are painted here, straight into the surface's pixels, instead of
 // through QPainter: its rasteriser walks a large outline again for each band of rows, and sets
-// a clip by rasterising the whole clip path. The two write the same memory, so the bitmap
-// must not be shared with a copy (which would see these writes, or be copied from on write
-// while the painter kept the old buffer); QImage copies a bitmap that a painter is open on in
-// full, so it never is, and should it be, QPainter paints instead.
+// a clip by rasterising the whole clip path.
 bool Canvas::fillDirect(const QPainterPath& path, std::uint32_t colour, const QRectF& within, const QTransform& m) {
     Surface& s = top();
     QImage& image = *s.image;
-    if (!image.isDetached() || image.format() != QImage::Format_ARGB32_Premultiplied) return false;
+    if (!ownsPixels(image)) return false;
     PixelBox box = pixelsOf(within).intersected(PixelBox{s.ox, s.oy, image.width(), image.height()});
     const CoverageMask* mask = nullptr;
     if (m_state.clip && !box.isEmpty()) {
@@ -480,12 +485,11 @@ void Canvas::clear(const Rect& r) {
     p.drawPath(Path::rect(r).qt());
 }
 
-// Unshared, the bitmap is the painter's own memory (see fillDirect): its bytes are zeroed in
-// place, many times cheaper than QPainter's fill, and the painter's clips stay set. A bitmap
-// shared with a copy is cleared through the painter: writing it through bits() would detach
-// the buffer from the painter.
+// The bitmap's bytes are zeroed in place where the canvas may write them (see ownsPixels),
+// many times cheaper than QPainter's fill, and the painter's clips stay set; otherwise it is
+// cleared through the painter.
 void Canvas::clearAll() {
-    if (m_image.isDetached() && m_image.format() == QImage::Format_ARGB32_Premultiplied) {
+    if (ownsPixels(m_image)) {
         std::memset(const_cast<uchar*>(m_image.constBits()), 0, static_cast<std::size_t>(m_image.sizeInBytes()));
         return;
     }
