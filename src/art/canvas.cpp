@@ -354,13 +354,13 @@ bool Canvas::fillDirect(const QPainterPath& path, std::uint32_t colour, const QR
     for (int y = box.y; y < box.y + box.height; ++y) {
         auto* row = reinterpret_cast<std::uint32_t*>(bits + static_cast<std::size_t>(y - s.oy) * stride) - s.ox;
         const std::uint8_t* clip = mask ? mask->row(y) - mask->box.x : nullptr;
-        for (const CoverageRaster::Span& span : m_raster->takeRow(y)) {
-            if (span.length == 1 && !clip) {
-                blendPixel(row[span.x], span.coverage, colour, plus);  // an edge pixel, the most common run
+        m_raster->takeRow(y, [&](int x, int length, std::uint32_t coverage) {
+            if (length == 1 && !clip) {
+                blendPixel(row[x], coverage, colour, plus);  // an edge pixel, the most common run
             } else {
-                blendSpan(row + span.x, span.coverage, clip ? clip + span.x : nullptr, span.length, colour, plus);
+                blendSpan(row + x, coverage, clip ? clip + x : nullptr, length, colour, plus);
             }
-        }
+        });
     }
     m_raster->finish();
     return true;
@@ -401,23 +401,22 @@ const CoverageMask& Canvas::maskOf(const ClipList& clip) {
         addPath(*m_raster, c->path, QTransform());
         for (int y = box.y; y < box.y + box.height; ++y) {
             std::uint8_t* out = mask->bytes.data() + static_cast<std::size_t>(y - box.y) * width - box.x;
-            const std::span<const CoverageRaster::Span> spans = m_raster->takeRow(y);
             if (first) {
-                for (const CoverageRaster::Span& span : spans)
-                    std::fill(out + span.x, out + span.x + span.length, static_cast<std::uint8_t>(span.coverage));
+                m_raster->takeRow(y, [&](int x, int length, std::uint32_t coverage) {
+                    std::fill(out + x, out + x + length, static_cast<std::uint8_t>(coverage));
+                });
                 continue;
             }
             // Outside the spans this clip covers nothing.
-            int x = box.x;
-            for (const CoverageRaster::Span& span : spans) {
-                std::fill(out + x, out + span.x, std::uint8_t{0});
-                if (span.coverage != 255) {
-                    for (int i = span.x; i < span.x + span.length; ++i)
-                        out[i] = static_cast<std::uint8_t>(byteMul(out[i], span.coverage));
+            int end = box.x;
+            m_raster->takeRow(y, [&](int x, int length, std::uint32_t coverage) {
+                std::fill(out + end, out + x, std::uint8_t{0});
+                if (coverage != 255) {
+                    for (int i = x; i < x + length; ++i) out[i] = static_cast<std::uint8_t>(byteMul(out[i], coverage));
                 }
-                x = span.x + span.length;
-            }
-            std::fill(out + x, out + box.x + box.width, std::uint8_t{0});
+                end = x + length;
+            });
+            std::fill(out + end, out + box.x + box.width, std::uint8_t{0});
         }
         m_raster->finish();
         first = false;

@@ -25,7 +25,8 @@ void CoverageRaster::begin(const PixelBox& box, double tolerance) {
     // The touched bits are all clear between outlines too, whatever the rows' layout was.
     const std::size_t words = static_cast<std::size_t>(m_words) * static_cast<std::size_t>(m_box.height);
     if (m_touched.size() < words) m_touched.resize(words, 0);
-    if (m_spans.size() < static_cast<std::size_t>(m_box.width)) m_spans.resize(static_cast<std::size_t>(m_box.width));
+    m_dirtyFirst = m_box.height;
+    m_dirtyEnd = 0;
     m_open = false;
 }
 
@@ -47,6 +48,8 @@ void CoverageRaster::moveTo(double x, double y) {
     close();
     m_startX = m_lastX = x;
     m_startY = m_lastY = y;
+    m_startGx = m_lastGx = snap(x - m_box.x);
+    m_startGy = m_lastGy = snap(y - m_box.y);
     m_open = true;
 }
 
@@ -55,9 +58,12 @@ void CoverageRaster::lineTo(double x, double y) {
         moveTo(x, y);
         return;
     }
-    edge(m_lastX, m_lastY, x, y);
+    const double gx = snap(x - m_box.x), gy = snap(y - m_box.y);
+    edge(m_lastGx, m_lastGy, gx, gy);
     m_lastX = x;
     m_lastY = y;
+    m_lastGx = gx;
+    m_lastGy = gy;
 }
 
 void CoverageRaster::cubicTo(double c1x, double c1y, double c2x, double c2y, double x, double y) {
@@ -73,30 +79,29 @@ void CoverageRaster::cubicTo(double c1x, double c1y, double c2x, double c2y, dou
 
 void CoverageRaster::close() {
     if (!m_open) return;
-    edge(m_lastX, m_lastY, m_startX, m_startY);
+    edge(m_lastGx, m_lastGy, m_startGx, m_startGy);
     m_lastX = m_startX;
     m_lastY = m_startY;
+    m_lastGx = m_startGx;
+    m_lastGy = m_startGy;
     m_open = false;
 }
 
-// Clips the edge to the box's rows and splits it where it crosses the box's left and right
-// sides: a part to the left runs down the left side (it covers the whole row to its right),
-// a part to the right down the right side (where it covers nothing inside).
+// An edge between two points on the grid, relative to the box. One inside the box, the most
+// common, goes straight to edgeInBox; any other is clipped to the box's rows and split where it
+// crosses the box's left and right sides: a part to the left runs down the left side (it covers
+// the whole row to its right), a part to the right down the right side (where it covers nothing
+// inside).
 void CoverageRaster::edge(double ax, double ay, double bx, double by) {
-    ax -= m_box.x;
-    bx -= m_box.x;
-    ay -= m_box.y;
-    by -= m_box.y;
+    if (ay == by) return;
     const double w = m_box.width, h = m_box.height;
-    // Above, below or right of the box, an edge covers nothing inside it: told before the ends
-    // are placed on the grid, which moves them by at most half a step.
-    constexpr double half = 1.0 / 128;
-    if ((ay < half && by < half) || (ay >= h - half && by >= h - half) || (ax >= w - half && bx >= w - half)) return;
-    ax = snap(ax);
-    ay = snap(ay);
-    bx = snap(bx);
-    by = snap(by);
-    if (ay == by || !(std::isfinite(ax) && std::isfinite(ay) && std::isfinite(bx) && std::isfinite(by))) return;
+    if (ax >= 0 && ax <= w && bx >= 0 && bx <= w && ay >= 0 && ay <= h && by >= 0 && by <= h) {
+        if (ax < w || bx < w) edgeInBox(static_cast<float>(ax), static_cast<float>(ay), static_cast<float>(bx),
+                                        static_cast<float>(by));
+        return;
+    }
+    if (!(std::isfinite(ax) && std::isfinite(ay) && std::isfinite(bx) && std::isfinite(by))) return;
+    // Above, below or right of the box, an edge covers nothing inside it.
     if ((ay <= 0 && by <= 0) || (ay >= h && by >= h) || (ax >= w && bx >= w)) return;
     const double dxdy = (bx - ax) / (by - ay);
     auto clipY = [&](double& x, double& y) {
@@ -149,15 +154,42 @@ void CoverageRaster::edgeInBox(float ax, float ay, float bx, float by) {
         std::swap(ay, by);
         dir = -1;
     }
-    const float dxdy = (bx - ax) / (by - ay);
-    const float w = static_cast<float>(m_box.width);
     const int rowFirst = static_cast<int>(ay);
     const int rowEnd = std::min(m_box.height, static_cast<int>(by) + (static_cast<float>(static_cast<int>(by)) < by));
-    float x = ax;
+    if (rowFirst >= rowEnd) return;
+    m_dirtyFirst = std::min(m_dirtyFirst, rowFirst);
+    m_dirtyEnd = std::max(m_dirtyEnd, rowEnd);
     float* cells = m_cells.data() + static_cast<std::size_t>(rowFirst) * static_cast<std::size_t>(m_stride);
     std::uint64_t* bits = m_touched.data() + static_cast<std::size_t>(rowFirst) * static_cast<std::size_t>(m_words);
-    for (int row = rowFirst; row < rowEnd; ++row, cells += m_stride, bits += m_words) {
-        const float dy = std::min(static_cast<float>(row + 1), by) - std::max(static_cast<float>(row), ay);
+    const auto stride = static_cast<std::size_t>(m_stride), words = static_cast<std::size_t>(m_words);
+    // The part of each row's height the edge spans: from the top of the row, or the edge's start
+    // in its first row, to the bottom of the row, or the edge's end in its last.
+    float top = ay;
+    if (ax == bx) {
+        // A vertical edge stays in one column: every row adds to the same two cells.
+        const int cell = static_cast<int>(ax);
+        const float mid = ax - static_cast<float>(cell);
+        const int word = cell >> 6;
+        const bool straddles = (cell & 63) == 63;
+        const std::uint64_t mask = straddles ? 1ULL << 63 : 3ULL << (cell & 63);
+        for (int row = rowFirst; row < rowEnd; ++row, cells += stride, bits += words) {
+            const float bottom = std::min(static_cast<float>(row + 1), by);
+            const float d = (bottom - top) * dir;
+            top = bottom;
+            cells[cell] += d - d * mid;
+            cells[cell + 1] += d * mid;
+            bits[word] |= mask;
+            if (straddles) bits[word + 1] |= 1;
+        }
+        return;
+    }
+    const float dxdy = (bx - ax) / (by - ay);
+    const float w = static_cast<float>(m_box.width);
+    float x = ax;
+    for (int row = rowFirst; row < rowEnd; ++row, cells += stride, bits += words) {
+        const float bottom = std::min(static_cast<float>(row + 1), by);
+        const float dy = bottom - top;
+        top = bottom;
         const float xnext = std::clamp(x + dxdy * dy, 0.0f, w);
         const float d = dy * dir;
         const float lo = std::min(x, xnext), hi = std::max(x, xnext);
@@ -165,7 +197,6 @@ void CoverageRaster::edgeInBox(float ax, float ay, float bx, float by) {
         const int loCell = static_cast<int>(lo);
         const auto loFloor = static_cast<float>(loCell);
         const int hiCell = static_cast<int>(hi) + (static_cast<float>(static_cast<int>(hi)) < hi);
-        const auto hiCeil = static_cast<float>(hiCell);
         int last;
         if (hiCell <= loCell + 1) {
             // Within one column: the cell gets the part right of the edge's mean x.
@@ -177,7 +208,7 @@ void CoverageRaster::edgeInBox(float ax, float ay, float bx, float by) {
             const float s = 1.0f / (hi - lo);
             const float loFrac = lo - loFloor;
             const float a0 = 0.5f * s * (1.0f - loFrac) * (1.0f - loFrac);
-            const float hiFrac = hi - hiCeil + 1.0f;
+            const float hiFrac = hi - static_cast<float>(hiCell) + 1.0f;
             const float am = 0.5f * s * hiFrac * hiFrac;
             cells[loCell] += d * a0;
             if (hiCell == loCell + 2) {
@@ -211,41 +242,8 @@ void CoverageRaster::touch(std::uint64_t* bits, int from, int to) {
     }
 }
 
-std::span<const CoverageRaster::Span> CoverageRaster::takeRow(int y) {
-    const int row = y - m_box.y;
-    if (row < 0 || row >= m_box.height) return {};
-    // A row has fewer runs than pixels: m_spans holds a run for each (see begin).
-    Span* out = m_spans.data();
-    std::uint64_t* bits = m_touched.data() + static_cast<std::size_t>(row) * static_cast<std::size_t>(m_words);
-    float* cells = m_cells.data() + static_cast<std::size_t>(row) * static_cast<std::size_t>(m_stride);
-    const int width = m_box.width;
-    float sum = 0;
-    int runStart = 0;
-    std::uint32_t runCoverage = 0;
-    for (int word = 0; word < m_words; ++word) {
-        std::uint64_t w = bits[word];
-        bits[word] = 0;
-        while (w) {
-            const int x = word * 64 + __builtin_ctzll(w);
-            w &= w - 1;
-            sum += cells[x];
-            cells[x] = 0;
-            if (x >= width) continue;
-            const float c = std::fabs(sum);
-            const std::uint32_t coverage = c >= 1 ? 255 : static_cast<std::uint32_t>(std::min(255.0f, c * 256));
-            if (coverage == runCoverage) continue;
-            if (runCoverage) *out++ = Span{m_box.x + runStart, x - runStart, runCoverage};
-            runStart = x;
-            runCoverage = coverage;
-        }
-    }
-    // A run still open reaches the box's right side: the outline goes on beyond it.
-    if (runCoverage && runStart < width) *out++ = Span{m_box.x + runStart, width - runStart, runCoverage};
-    return {m_spans.data(), out};
-}
-
 void CoverageRaster::finish() {
-    for (int row = 0; row < m_box.height; ++row) {
+    for (int row = m_dirtyFirst; row < m_dirtyEnd; ++row) {
         std::uint64_t* bits = m_touched.data() + static_cast<std::size_t>(row) * static_cast<std::size_t>(m_words);
         float* cells = m_cells.data() + static_cast<std::size_t>(row) * static_cast<std::size_t>(m_stride);
         for (int word = 0; word < m_words; ++word) {
@@ -253,6 +251,8 @@ void CoverageRaster::finish() {
             bits[word] = 0;
         }
     }
+    m_dirtyFirst = m_box.height;
+    m_dirtyEnd = 0;
 }
 
 void blendSpan(std::uint32_t* dst, std::uint32_t coverage, const std::uint8_t* mask, int n, std::uint32_t colour,

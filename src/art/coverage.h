@@ -6,7 +6,6 @@
 #pragma once
 
 #include <cstdint>
-#include <span>
 #include <vector>
 
 namespace quillbox {
@@ -35,36 +34,69 @@ public:
     [[nodiscard]] bool misses(double minX, double minY, double maxX, double maxY) const {
         return maxX <= m_box.x || minX >= m_box.x + m_box.width || maxY <= m_box.y || minY >= m_box.y + m_box.height;
     }
-    // A run of pixels of one coverage (1...255) in a row, x in bitmap pixels.
-    struct Span {
-        int x;
-        int length;
-        std::uint32_t coverage;
-    };
-    // The coverage of row y (in bitmap pixels, inside the box) as runs left to right, pixels
-    // of no coverage left out; empty for an empty row. Each row is taken at most once: taking
-    // it clears its accumulators.
-    std::span<const Span> takeRow(int y);
+    // Hands the coverage of row y (in bitmap pixels) to visit(x, length, coverage) as runs left
+    // to right, x in bitmap pixels and coverage 1...255, pixels of no coverage left out. Each row
+    // is taken at most once: taking it clears its accumulators. Rows taken top to bottom leave
+    // nothing for finish to clear.
+    template <class Visit>
+    void takeRow(int y, Visit&& visit);
     // Clears whatever rows were not taken, ready for the next begin.
     void finish();
 
 private:
     void edge(double ax, double ay, double bx, double by);
     void edgeInBox(float ax, float ay, float bx, float by);
+    static void touch(std::uint64_t* bits, int from, int to);  // cells [from, to) of a row
 
     PixelBox m_box;
     double m_tolerance = 0.1;
     int m_stride = 0;
-    static void touch(std::uint64_t* bits, int from, int to);  // cells [from, to) of a row
-
     std::vector<float> m_cells;  // per row: width + 2 accumulators
     // Per row, a bit for each cell an edge has added to; the coverage is constant in between.
     int m_words = 0;
     std::vector<std::uint64_t> m_touched;
-    std::vector<Span> m_spans;  // a run for each pixel of a row, filled by takeRow
+    // The rows edges have added to and not yet taken, relative to the box.
+    int m_dirtyFirst = 0, m_dirtyEnd = 0;
+    // The contour's start and the pen, as given and as placed on the grid relative to the box.
     double m_startX = 0, m_startY = 0, m_lastX = 0, m_lastY = 0;
+    double m_startGx = 0, m_startGy = 0, m_lastGx = 0, m_lastGy = 0;
     bool m_open = false;
 };
+
+template <class Visit>
+void CoverageRaster::takeRow(int y, Visit&& visit) {
+    const int row = y - m_box.y;
+    if (row < m_dirtyFirst || row >= m_dirtyEnd) return;
+    if (row == m_dirtyFirst) ++m_dirtyFirst;
+    std::uint64_t* bits = m_touched.data() + static_cast<std::size_t>(row) * static_cast<std::size_t>(m_words);
+    float* cells = m_cells.data() + static_cast<std::size_t>(row) * static_cast<std::size_t>(m_stride);
+    const int width = m_box.width;
+    float sum = 0;
+    int runStart = 0;
+    std::uint32_t runCoverage = 0;
+    for (int word = 0; word < m_words; ++word) {
+        std::uint64_t w = bits[word];
+        if (!w) continue;
+        bits[word] = 0;
+        const int first = word * 64;
+        do {
+            const int x = first + __builtin_ctzll(w);
+            w &= w - 1;
+            sum += cells[x];
+            cells[x] = 0;
+            if (x >= width) continue;
+            // The magnitude of the winding-weighted area, at most one, on the 8-bit scale.
+            const float c = (sum < 0 ? -sum : sum) * 256;
+            const auto coverage = static_cast<std::uint32_t>(c < 255.0f ? c : 255.0f);
+            if (coverage == runCoverage) continue;
+            if (runCoverage) visit(m_box.x + runStart, x - runStart, runCoverage);
+            runStart = x;
+            runCoverage = coverage;
+        } while (w);
+    }
+    // A run still open reaches the box's right side: the outline goes on beyond it.
+    if (runCoverage && runStart < width) visit(m_box.x + runStart, width - runStart, runCoverage);
+}
 
 // Calls line(x, y) with the end of each chord of the cubic from (x0, y0), halving the curve
 // until both control points lie near the chord: the sum of their distances from it, measured
