@@ -3,6 +3,11 @@
 #include <algorithm>
 #include <climits>
 #include <cmath>
+#include <cstring>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace quillbox {
 
@@ -255,35 +260,96 @@ void CoverageRaster::finish() {
     m_dirtyEnd = 0;
 }
 
+namespace {
+
+#if defined(__SSE2__)
+
+// Four pixels at a time, in 16-bit lanes: the same arithmetic as byteMul and interpolate255,
+// byte for byte (no lane's product or sum exceeds 16 bits).
+struct Quad {
+    __m128i lo, hi;  // pixels 0-1 and 2-3, a channel a lane
+};
+
+inline Quad widen(__m128i v) {
+    const __m128i zero = _mm_setzero_si128();
+    return {_mm_unpacklo_epi8(v, zero), _mm_unpackhi_epi8(v, zero)};
+}
+
+inline __m128i narrow(const Quad& q) { return _mm_packus_epi16(q.lo, q.hi); }
+
+// Round(t / 255) of products t of two bytes, as blend::pack rounds.
+inline __m128i div255(__m128i t) {
+    t = _mm_add_epi16(t, _mm_add_epi16(_mm_srli_epi16(t, 8), _mm_set1_epi16(0x80)));
+    return _mm_srli_epi16(t, 8);
+}
+
+// Each pixel's alpha in its four lanes.
+inline __m128i alphas(__m128i v) {
+    return _mm_shufflehi_epi16(_mm_shufflelo_epi16(v, _MM_SHUFFLE(3, 3, 3, 3)), _MM_SHUFFLE(3, 3, 3, 3));
+}
+
+// The coverages of four pixels, each in the four lanes of its pixel.
+inline Quad spreadCoverage(__m128i c) {
+    const __m128i pairs = _mm_unpacklo_epi16(c, c);
+    return {_mm_unpacklo_epi32(pairs, pairs), _mm_unpackhi_epi32(pairs, pairs)};
+}
+
+// Four pixels painted with the colour at four coverages, as blendPixel paints each.
+inline __m128i blendQuad(__m128i d, const Quad& c, const Quad& colour, __m128i colourBytes, bool plusLighter) {
+    const __m128i full = _mm_set1_epi16(255);
+    const Quad dw = widen(d);
+    if (plusLighter) {
+        const Quad sum = widen(_mm_adds_epu8(d, colourBytes));
+        return narrow({div255(_mm_add_epi16(_mm_mullo_epi16(sum.lo, c.lo),
+                                            _mm_mullo_epi16(dw.lo, _mm_sub_epi16(full, c.lo)))),
+                       div255(_mm_add_epi16(_mm_mullo_epi16(sum.hi, c.hi),
+                                            _mm_mullo_epi16(dw.hi, _mm_sub_epi16(full, c.hi))))});
+    }
+    const Quad s{div255(_mm_mullo_epi16(colour.lo, c.lo)), div255(_mm_mullo_epi16(colour.hi, c.hi))};
+    const Quad rest{_mm_sub_epi16(full, alphas(s.lo)), _mm_sub_epi16(full, alphas(s.hi))};
+    return narrow({_mm_add_epi16(s.lo, div255(_mm_mullo_epi16(dw.lo, rest.lo))),
+                   _mm_add_epi16(s.hi, div255(_mm_mullo_epi16(dw.hi, rest.hi)))});
+}
+
+#endif
+
+}  // namespace
+
+// Painted four pixels at a time where SSE2 is there; a mask byte of 0 leaves a pixel as it is
+// and one of 255 paints it at the span's coverage, so one formula serves every pixel.
 void blendSpan(std::uint32_t* dst, std::uint32_t coverage, const std::uint8_t* mask, int n, std::uint32_t colour,
                bool plusLighter) {
-    if (mask) {
-        // Runs of a mask fully in or fully out, and single pixels along its edges.
-        int i = 0;
-        while (i < n) {
-            const std::uint32_t m = mask[i];
-            int j = i + 1;
-            while (j < n && mask[j] == m) ++j;
-            if (m == 255) {
-                blendSpan(dst + i, coverage, nullptr, j - i, colour, plusLighter);
-            } else if (m != 0) {
-                const std::uint32_t c = mul8(coverage, m);
-                if (c) blendSpan(dst + i, c, nullptr, j - i, colour, plusLighter);
-            }
-            i = j;
+    int i = 0;
+    if (!mask && !plusLighter) {
+        const std::uint32_t s = coverage == 255 ? colour : byteMul(colour, coverage);
+        if (s >> 24 == 255) {
+            std::fill(dst, dst + n, s);
+            return;
         }
-        return;
     }
-    if (plusLighter) {
-        for (int i = 0; i < n; ++i) blendPixel(dst[i], coverage, colour, true);
-        return;
+#if defined(__SSE2__)
+    const __m128i colourBytes = _mm_set1_epi32(static_cast<int>(colour));
+    const Quad colourWide = widen(colourBytes);
+    const __m128i spanCoverage = _mm_set1_epi16(static_cast<short>(coverage));
+    const Quad constant = spreadCoverage(spanCoverage);
+    for (; n - i >= 4; i += 4) {
+        auto* p = reinterpret_cast<__m128i*>(dst + i);
+        Quad c = constant;
+        if (mask) {
+            std::uint32_t four;
+            std::memcpy(&four, mask + i, 4);
+            if (four == 0) continue;
+            if (four != 0xFFFFFFFFu) {
+                const __m128i m = _mm_unpacklo_epi8(_mm_cvtsi32_si128(static_cast<int>(four)), _mm_setzero_si128());
+                c = spreadCoverage(div255(_mm_mullo_epi16(m, spanCoverage)));
+            }
+        }
+        _mm_storeu_si128(p, blendQuad(_mm_loadu_si128(p), c, colourWide, colourBytes, plusLighter));
     }
-    const std::uint32_t s = coverage == 255 ? colour : byteMul(colour, coverage);
-    const std::uint32_t rest = 255 - (s >> 24);
-    if (rest == 0) {
-        std::fill(dst, dst + n, s);
-    } else {
-        for (int i = 0; i < n; ++i) dst[i] = s + byteMul(dst[i], rest);
+#endif
+    for (; i < n; ++i) {
+        const std::uint32_t c = mask ? mul8(coverage, mask[i]) : coverage;
+        if (c) blendPixel(dst[i], c, colour, plusLighter);
     }
 }
 

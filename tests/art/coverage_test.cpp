@@ -290,3 +290,47 @@ TEST(Coverage, CopiesOfTheBitmapKeepTheirPixels) {
     EXPECT_EQ(qGreen(g.image().pixel(30, 5)), 255);
     EXPECT_EQ(qAlpha(g.image().pixel(5, 30)), 0);
 }
+
+// A span is painted pixel for pixel as blendPixel paints each at the span's coverage times its
+// mask byte, whatever its length (four pixels at a time and the rest one by one), with or without
+// a mask, under either blend mode, over translucent and opaque pixels.
+TEST(Coverage, SpansBlendAsTheirPixels) {
+    std::uint32_t seed = 12345;
+    auto next = [&] { return seed = seed * 1664525u + 1013904223u; };
+    auto premultipliedPixel = [&] {
+        const std::uint32_t a = next() >> 24;
+        std::uint32_t p = a << 24;
+        for (int shift = 0; shift < 24; shift += 8) p |= (a ? (next() >> 24) % (a + 1) : 0) << shift;
+        return p;
+    };
+    const std::uint32_t colours[] = {0xFF2040E0u, 0x80104070u, 0x00000000u, 0xFFFFFFFFu, 0x3C3C0000u};
+    for (const bool plus : {false, true}) {
+        for (const std::uint32_t colour : colours) {
+            for (const std::uint32_t coverage : {255u, 1u, 128u, 200u}) {
+                // No mask; a mask of mixed bytes; a mask wholly in over four pixels, then out.
+                for (const int maskKind : {0, 1, 2}) {
+                    const bool masked = maskKind != 0;
+                    for (int n = 1; n <= 11; ++n) {
+                        std::uint32_t span[11], want[11];
+                        std::uint8_t mask[11];
+                        for (int i = 0; i < n; ++i) {
+                            span[i] = want[i] = premultipliedPixel();
+                            const std::uint32_t m = next() >> 24;
+                            if (maskKind == 1)
+                                mask[i] = static_cast<std::uint8_t>(i % 5 == 0 ? 255 : i % 5 == 1 ? 0 : m);
+                            else
+                                mask[i] = static_cast<std::uint8_t>(i < 4 ? 255 : i < 8 ? 0 : m);
+                            const std::uint32_t c = masked ? mul8(coverage, mask[i]) : coverage;
+                            if (c) blendPixel(want[i], c, colour, plus);
+                        }
+                        blendSpan(span, coverage, masked ? mask : nullptr, n, colour, plus);
+                        for (int i = 0; i < n; ++i)
+                            ASSERT_EQ(span[i], want[i]) << "pixel " << i << " of " << n << ", colour " << std::hex
+                                                        << colour << ", coverage " << std::dec << coverage
+                                                        << (masked ? ", masked" : "") << (plus ? ", plus" : "");
+                    }
+                }
+            }
+        }
+    }
+}
