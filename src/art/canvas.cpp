@@ -181,6 +181,10 @@ void Canvas::unwindClips(Surface& s) {
 
 Canvas::Surface& Canvas::top() { return *m_surfaces.back(); }
 
+void Canvas::painted(const Surface& s, const PixelBox& box) {
+    if (&s == m_surfaces.front().get()) m_painted = m_painted.united(box);
+}
+
 void Canvas::save() { m_saved.push_back(m_state); }
 
 void Canvas::restore() {
@@ -213,6 +217,7 @@ void Canvas::setLineJoin(LineJoin join) { m_state.join = join; }
 QPainter& Canvas::prepare(bool solidColours) {
     Surface& s = top();
     QPainter& p = s.painter;
+    painted(s, PixelBox{0, 0, m_width, m_height});
     const QTransform offset = QTransform::fromTranslate(-s.ox, -s.oy);
     // The wanted chain, outermost first; keep the applied clips it starts with, restore the
     // painter past the rest and intersect the new ones one by one.
@@ -346,6 +351,7 @@ bool Canvas::fillDirect(const QPainterPath& path, std::uint32_t colour, const QR
         box = box.intersected(mask->box);
     }
     if (box.isEmpty()) return true;
+    painted(s, box);
     m_raster->begin(box, fillTolerance);
     addPath(*m_raster, path, m);
     const bool plus = m_state.blend == BlendMode::plusLighter;
@@ -485,11 +491,24 @@ void Canvas::clear(const Rect& r) {
 }
 
 // The bitmap's bytes are zeroed in place where the canvas may write them (see ownsPixels),
-// many times cheaper than QPainter's fill, and the painter's clips stay set; otherwise it is
-// cleared through the painter.
+// many times cheaper than QPainter's fill, and only within the box of what was painted since the
+// last clear (fills record their boxes; anything QPainter paints counts as the whole bitmap); the
+// painter's clips stay set. Otherwise it is cleared through the painter.
 void Canvas::clearAll() {
+    const PixelBox dirty = m_painted.intersected(PixelBox{0, 0, m_width, m_height});
+    m_painted = PixelBox{};
     if (ownsPixels(m_image)) {
-        std::memset(const_cast<uchar*>(m_image.constBits()), 0, static_cast<std::size_t>(m_image.sizeInBytes()));
+        // Only what was painted since the last clear: the rest is zero still.
+        if (dirty.isEmpty()) return;
+        uchar* bits = const_cast<uchar*>(m_image.constBits());
+        const auto stride = static_cast<std::size_t>(m_image.bytesPerLine());
+        const auto bytes = static_cast<std::size_t>(dirty.width) * 4;
+        if (bytes == stride) {
+            std::memset(bits + static_cast<std::size_t>(dirty.y) * stride, 0, stride * static_cast<std::size_t>(dirty.height));
+            return;
+        }
+        for (int y = dirty.y; y < dirty.y + dirty.height; ++y)
+            std::memset(bits + static_cast<std::size_t>(y) * stride + static_cast<std::size_t>(dirty.x) * 4, 0, bytes);
         return;
     }
     Surface& s = *m_surfaces.front();
@@ -606,7 +625,10 @@ void Canvas::endTransparencyLayer() {
         p.setCompositionMode(QPainter::CompositionMode_SourceOver);
         p.setOpacity(a);
     }
-    if (a > 0) p.drawImage(QPoint(layer->ox - parent.ox, layer->oy - parent.oy), *layer->image);
+    if (a > 0) {
+        p.drawImage(QPoint(layer->ox - parent.ox, layer->oy - parent.oy), *layer->image);
+        painted(parent, PixelBox{layer->ox, layer->oy, layer->image->width(), layer->image->height()});
+    }
     p.restore();
     if (m_spare.size() >= 4) {
         unwindClips(*m_spare.front());

@@ -17,6 +17,14 @@ PixelBox PixelBox::intersected(const PixelBox& o) const {
     return PixelBox{left, top, std::max(0, right - left), std::max(0, bottom - top)};
 }
 
+PixelBox PixelBox::united(const PixelBox& o) const {
+    if (o.isEmpty()) return *this;
+    if (isEmpty()) return o;
+    const int left = std::min(x, o.x), top = std::min(y, o.y);
+    const int right = std::max(x + width, o.x + o.width), bottom = std::max(y + height, o.y + o.height);
+    return PixelBox{left, top, right - left, bottom - top};
+}
+
 void CoverageRaster::begin(const PixelBox& box, double tolerance) {
     m_box = box;
     m_box.width = std::max(0, m_box.width);

@@ -15,6 +15,7 @@ struct PixelBox {
     int x = 0, y = 0, width = 0, height = 0;
     [[nodiscard]] bool isEmpty() const { return width <= 0 || height <= 0; }
     [[nodiscard]] PixelBox intersected(const PixelBox& o) const;
+    [[nodiscard]] PixelBox united(const PixelBox& o) const;  // the box holding both
 };
 
 // Accumulates the edges of one outline at a time. Curves are flattened within the tolerance

@@ -334,3 +334,50 @@ TEST(Coverage, SpansBlendAsTheirPixels) {
         }
     }
 }
+
+// Clearing zeroes every pixel painted since the last clear, however it was painted: the canvas's
+// own fills, a layer composited through QPainter, QPainter's gradients and strokes; and a bitmap
+// cleared twice in a row, or with nothing painted in between, stays clear.
+TEST(Coverage, ClearingZeroesWhateverWasPainted) {
+    const std::vector<std::pair<std::string, std::function<void(Canvas&, double)>>> painters = {
+        {"fill", [](Canvas& g, double at) { g.fillPath(Path::ellipse(Rect(at, at, 6, 6))); }},
+        {"layer",
+         [](Canvas& g, double at) {
+             g.setAlpha(0.5);
+             g.clip(Rect(at, 0, 8, side));
+             g.beginTransparencyLayer();
+             g.fillPath(Path::rect(Rect(at, at, 5, 5)));
+             g.endTransparencyLayer();
+         }},
+        {"gradient", [](Canvas& g, double at) { g.fillRadialGradient({at + 3, at + 3}, 3, {{0, Color{0xFF, 1}}}); }},
+        {"stretched stroke",
+         [](Canvas& g, double at) {
+             g.scale(1.5, 0.7);
+             g.setLineWidth(1);
+             g.strokePath(Path::rect(Rect(at, at, 4, 4)));
+         }},
+    };
+    auto clear = [](const Canvas& g) {
+        const QImage& image = g.image();
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x)
+                if (reinterpret_cast<const QRgb*>(image.constScanLine(y))[x] != 0) return false;
+        return true;
+    };
+    for (const auto& [name, paint] : painters) {
+        Canvas g(side, side, 1);
+        g.setFillColor(Color{0x30C060, 1});
+        g.setStrokeColor(Color{0x30C060, 1});
+        for (const double at : {2.0, 25.0}) {
+            {
+                CanvasSave saved(g);
+                paint(g, at);
+            }
+            EXPECT_FALSE(clear(g)) << name << " paints";
+            g.clearAll();
+            EXPECT_TRUE(clear(g)) << name << " at " << at;
+        }
+        g.clearAll();
+        EXPECT_TRUE(clear(g)) << name;
+    }
+}
