@@ -373,9 +373,7 @@ bool Canvas::fillDirect(const QPainterPath& path, std::uint32_t colour, const QR
 }
 
 // The clip chain's coverage over the bitmap pixels its bounds touch: the clip's own coverage
-// times that of each clip it lies inside, down to the first that has a mask made already. A
-// clip's mask is made over its own pixels only, so a small clip inside a large one rasterises
-// the large one's edges over the small box alone.
+// times the mask of the chain it lies inside.
 const CoverageMask& Canvas::maskOf(const ClipList& clip) {
     if (clip.mask) return *clip.mask;
     const PixelBox pixels = pixelsOf(clip.bounds).intersected(PixelBox{0, 0, m_width, m_height});
@@ -387,45 +385,30 @@ const CoverageMask& Canvas::maskOf(const ClipList& clip) {
             return *clip.mask;
         }
     }
+    // The chain this clip lies in first: its mask holds this clip's pixels (they lie within its
+    // bounds), and it is kept for the other clips set inside it, so that each clip of a frame is
+    // rasterised once.
+    const CoverageMask* above = clip.parent ? &maskOf(*clip.parent) : nullptr;
     auto mask = std::make_shared<CoverageMask>();
     mask->box = pixels;
     const PixelBox& box = mask->box;
     const std::size_t width = static_cast<std::size_t>(std::max(0, box.width));
     mask->bytes.assign(width * static_cast<std::size_t>(std::max(0, box.height)), 0);
-    bool first = true;
-    for (const ClipList* c = &clip; c && !box.isEmpty(); c = c->parent.get()) {
-        if (c->mask && !first) {
-            const CoverageMask& above = *c->mask;
-            for (int y = box.y; y < box.y + box.height; ++y) {
-                std::uint8_t* out = mask->bytes.data() + static_cast<std::size_t>(y - box.y) * width;
-                const std::uint8_t* in = above.row(y) + (box.x - above.box.x);
-                for (std::size_t x = 0; x < width; ++x) out[x] = static_cast<std::uint8_t>(byteMul(out[x], in[x]));
-            }
-            break;
-        }
+    if (!box.isEmpty()) {
         m_raster->begin(box, fillTolerance);
-        addPath(*m_raster, c->path, QTransform());
+        addPath(*m_raster, clip.path, QTransform());
         for (int y = box.y; y < box.y + box.height; ++y) {
             std::uint8_t* out = mask->bytes.data() + static_cast<std::size_t>(y - box.y) * width - box.x;
-            if (first) {
-                m_raster->takeRow(y, [&](int x, int length, std::uint32_t coverage) {
-                    std::fill(out + x, out + x + length, static_cast<std::uint8_t>(coverage));
-                });
-                continue;
-            }
-            // Outside the spans this clip covers nothing.
-            int end = box.x;
+            const std::uint8_t* in = above ? above->row(y) - above->box.x : nullptr;
             m_raster->takeRow(y, [&](int x, int length, std::uint32_t coverage) {
-                std::fill(out + end, out + x, std::uint8_t{0});
-                if (coverage != 255) {
-                    for (int i = x; i < x + length; ++i) out[i] = static_cast<std::uint8_t>(byteMul(out[i], coverage));
+                if (!in) {
+                    std::fill(out + x, out + x + length, static_cast<std::uint8_t>(coverage));
+                } else {
+                    for (int i = x; i < x + length; ++i) out[i] = static_cast<std::uint8_t>(mul8(coverage, in[i]));
                 }
-                end = x + length;
             });
-            std::fill(out + end, out + box.x + box.width, std::uint8_t{0});
         }
         m_raster->finish();
-        first = false;
     }
     clip.mask = mask;
     if (m_masks.size() >= 8) m_masks.erase(m_masks.begin());
