@@ -143,6 +143,7 @@ struct Canvas::Surface {
     std::vector<Applied> applied;
     double compositeAlpha = 1;
     BlendMode compositeBlend = BlendMode::normal;
+    PixelBox painted;  // in bitmap pixels: holds every pixel painted since the surface was cleared
 };
 
 Canvas::Canvas(int pixelWidth, int pixelHeight, double scale)
@@ -181,8 +182,26 @@ void Canvas::unwindClips(Surface& s) {
 
 Canvas::Surface& Canvas::top() { return *m_surfaces.back(); }
 
-void Canvas::painted(const Surface& s, const PixelBox& box) {
-    if (&s == m_surfaces.front().get()) m_painted = m_painted.united(box);
+void Canvas::painted(Surface& s, const PixelBox& box) { s.painted = s.painted.united(box); }
+
+// Zeroes the surface's pixels painted since it was last cleared, in place, where the canvas may
+// write them (see ownsPixels): the rest are zero still. False, with nothing done, where it may not.
+bool Canvas::clearPainted(Surface& s) {
+    QImage& image = *s.image;
+    if (!ownsPixels(image)) return false;
+    const PixelBox dirty = s.painted.intersected(PixelBox{s.ox, s.oy, image.width(), image.height()});
+    s.painted = PixelBox{};
+    if (dirty.isEmpty()) return true;
+    uchar* bits = const_cast<uchar*>(image.constBits());
+    const auto stride = static_cast<std::size_t>(image.bytesPerLine());
+    const auto bytes = static_cast<std::size_t>(dirty.width) * 4;
+    uchar* first = bits + static_cast<std::size_t>(dirty.y - s.oy) * stride + static_cast<std::size_t>(dirty.x - s.ox) * 4;
+    if (bytes == stride) {
+        std::memset(first, 0, stride * static_cast<std::size_t>(dirty.height));
+    } else {
+        for (int y = 0; y < dirty.height; ++y) std::memset(first + static_cast<std::size_t>(y) * stride, 0, bytes);
+    }
+    return true;
 }
 
 void Canvas::save() { m_saved.push_back(m_state); }
@@ -217,7 +236,7 @@ void Canvas::setLineJoin(LineJoin join) { m_state.join = join; }
 QPainter& Canvas::prepare(bool solidColours) {
     Surface& s = top();
     QPainter& p = s.painter;
-    painted(s, PixelBox{0, 0, m_width, m_height});
+    painted(s, PixelBox{s.ox, s.oy, s.image->width(), s.image->height()});
     const QTransform offset = QTransform::fromTranslate(-s.ox, -s.oy);
     // The wanted chain, outermost first; keep the applied clips it starts with, restore the
     // painter past the rest and intersect the new ones one by one.
@@ -475,25 +494,11 @@ void Canvas::clear(const Rect& r) {
 
 // The bitmap's bytes are zeroed in place where the canvas may write them (see ownsPixels),
 // many times cheaper than QPainter's fill, and only within the box of what was painted since the
-// last clear (fills record their boxes; anything QPainter paints counts as the whole bitmap); the
-// painter's clips stay set. Otherwise it is cleared through the painter.
+// last clear (fills and composited layers record their boxes; anything else QPainter paints
+// counts as the whole bitmap); the painter's clips stay set. Otherwise it is cleared through the
+// painter.
 void Canvas::clearAll() {
-    const PixelBox dirty = m_painted.intersected(PixelBox{0, 0, m_width, m_height});
-    m_painted = PixelBox{};
-    if (ownsPixels(m_image)) {
-        // Only what was painted since the last clear: the rest is zero still.
-        if (dirty.isEmpty()) return;
-        uchar* bits = const_cast<uchar*>(m_image.constBits());
-        const auto stride = static_cast<std::size_t>(m_image.bytesPerLine());
-        const auto bytes = static_cast<std::size_t>(dirty.width) * 4;
-        if (bytes == stride) {
-            std::memset(bits + static_cast<std::size_t>(dirty.y) * stride, 0, stride * static_cast<std::size_t>(dirty.height));
-            return;
-        }
-        for (int y = dirty.y; y < dirty.y + dirty.height; ++y)
-            std::memset(bits + static_cast<std::size_t>(y) * stride + static_cast<std::size_t>(dirty.x) * 4, 0, bytes);
-        return;
-    }
+    if (clearPainted(*m_surfaces.front())) return;
     Surface& s = *m_surfaces.front();
     QPainter& p = s.painter;
     unwindClips(s);
@@ -540,7 +545,9 @@ void Canvas::beginTransparencyLayer() {
             layer->painter.end();
         }
     }
-    if (layer && layer->painter.isActive()) {
+    if (layer && layer->painter.isActive() && clearPainted(*layer)) {
+        // Cleared in place; the painter and its clips stay as they were.
+    } else if (layer && layer->painter.isActive()) {
         QPainter& p = layer->painter;
         p.save();
         p.setClipping(false);
@@ -549,6 +556,7 @@ void Canvas::beginTransparencyLayer() {
         p.setCompositionMode(QPainter::CompositionMode_Source);
         p.fillRect(QRect(0, 0, box.width(), box.height()), Qt::transparent);
         p.restore();
+        layer->painted = PixelBox{};
     } else {
         if (!layer) {
             layer = std::make_unique<Surface>();
@@ -557,6 +565,7 @@ void Canvas::beginTransparencyLayer() {
             layer->image = layer->owned.get();
         }
         layer->image->fill(0);
+        layer->painted = PixelBox{};
         if (!layer->painter.begin(layer->image)) std::abort();
         layer->painter.setRenderHint(QPainter::Antialiasing, true);
         layer->ox = box.x();
@@ -578,41 +587,55 @@ void Canvas::endTransparencyLayer() {
     m_surfaces.pop_back();
 
     // The content is clipped already: clipping the composite again would apply the
-    // antialiased edge coverage twice.
+    // antialiased edge coverage twice. Only what was painted into the layer is composited: the
+    // rest is transparent, and changes nothing under either blend mode.
     Surface& parent = top();
-    QPainter& p = parent.painter;
-    p.save();  // keeps the parent's applied clips for its next drawing
-    p.setClipping(false);
-    p.setTransform(QTransform());
     const double a = layer->compositeAlpha;
-    if (layer->compositeBlend == BlendMode::plusLighter) {
-        // Scale the premultiplied bytes by the alpha, then add at full opacity (see toQ(Color)).
-        if (a < 1) {
-            // Each byte v becomes round(v k / 255), here as (x + 1 + (x >> 8)) >> 8 with
-            // x = v k + 127, which equals x / 255 for every x below 65535: a loop the compiler
-            // turns into vector code.
-            const auto k = static_cast<std::uint16_t>(std::lround(a * 255));
-            QImage& img = *layer->image;
-            const auto bytes = static_cast<std::size_t>(img.width()) * 4;
-            for (int y = 0; y < img.height(); ++y) {
-                uchar* row = img.scanLine(y);
-                for (std::size_t i = 0; i < bytes; ++i) {
-                    const auto x = static_cast<std::uint16_t>(row[i] * k + 127);
-                    row[i] = static_cast<uchar>((x + 1 + (x >> 8)) >> 8);
+    const bool plus = layer->compositeBlend == BlendMode::plusLighter;
+    const PixelBox region =
+        layer->painted.intersected(PixelBox{layer->ox, layer->oy, layer->image->width(), layer->image->height()});
+    if (a > 0 && !region.isEmpty() && ownsPixels(*parent.image) && ownsPixels(*layer->image)) {
+        // As QPainter composites it: source-over faded by the opacity in 256ths, truncated,
+        // or plus-lighter of the bytes scaled by the alpha (see toQ(Color)).
+        const std::uint32_t fade = plus ? static_cast<std::uint32_t>(std::lround(a * 255))
+                                        : static_cast<std::uint32_t>(a * 256) * 255 >> 8;
+        const QImage& from = *layer->image;
+        QImage& to = *parent.image;
+        uchar* bits = const_cast<uchar*>(to.constBits());
+        for (int y = region.y; y < region.y + region.height; ++y) {
+            const auto* src = reinterpret_cast<const std::uint32_t*>(from.constScanLine(y - layer->oy)) +
+                              (region.x - layer->ox);
+            auto* dst = reinterpret_cast<std::uint32_t*>(bits + static_cast<std::size_t>(y - parent.oy) *
+                                                                    static_cast<std::size_t>(to.bytesPerLine())) +
+                        (region.x - parent.ox);
+            compositeSpan(dst, src, region.width, fade, plus);
+        }
+        painted(parent, region);
+    } else if (a > 0 && !region.isEmpty()) {
+        QPainter& p = parent.painter;
+        p.save();  // keeps the parent's applied clips for its next drawing
+        p.setClipping(false);
+        p.setTransform(QTransform());
+        if (plus) {
+            // Scale the premultiplied bytes by the alpha, then add at full opacity (see toQ(Color)).
+            if (a < 1) {
+                const auto k = static_cast<std::uint32_t>(std::lround(a * 255));
+                QImage& img = *layer->image;
+                for (int y = 0; y < img.height(); ++y) {
+                    auto* row = reinterpret_cast<std::uint32_t*>(img.scanLine(y));
+                    for (int x = 0; x < img.width(); ++x) row[x] = scaleBytes(row[x], k);
                 }
             }
+            p.setCompositionMode(QPainter::CompositionMode_Plus);
+            p.setOpacity(1);
+        } else {
+            p.setCompositionMode(QPainter::CompositionMode_SourceOver);
+            p.setOpacity(a);
         }
-        p.setCompositionMode(QPainter::CompositionMode_Plus);
-        p.setOpacity(1);
-    } else {
-        p.setCompositionMode(QPainter::CompositionMode_SourceOver);
-        p.setOpacity(a);
-    }
-    if (a > 0) {
         p.drawImage(QPoint(layer->ox - parent.ox, layer->oy - parent.oy), *layer->image);
+        p.restore();
         painted(parent, PixelBox{layer->ox, layer->oy, layer->image->width(), layer->image->height()});
     }
-    p.restore();
     if (m_spare.size() >= 4) {
         unwindClips(*m_spare.front());
         m_spare.front()->painter.end();

@@ -114,7 +114,8 @@ private:
     void draw(const Path& path, bool fill, bool stroke);
     bool fillDirect(const QPainterPath& path, std::uint32_t colour, const QRectF& within, const QTransform& m);
     const CoverageMask& maskOf(const ClipList& clip);
-    void painted(const Surface& s, const PixelBox& box);
+    static void painted(Surface& s, const PixelBox& box);
+    static bool clearPainted(Surface& s);
     void pushLayer(bool forBlend);
     void popLayer();
 
@@ -128,7 +129,6 @@ private:
     std::vector<std::unique_ptr<Surface>> m_spare;     // layer buffers kept for reuse
     std::unique_ptr<CoverageRaster> m_raster;
     std::vector<CachedMask> m_masks;
-    PixelBox m_painted;  // holds every pixel of the bitmap painted since it was last cleared
 };
 
 // Runs body, a drawing pass, where QtGui paints on the calling thread alone, and returns when

@@ -319,9 +319,43 @@ inline __m128i blendQuad(__m128i d, const Quad& c, const Quad& colour, __m128i c
                    _mm_add_epi16(s.hi, div255(_mm_mullo_epi16(dw.hi, rest.hi)))});
 }
 
+// Round(v k / 255) of each byte, exactly, as scaleBytes rounds.
+inline __m128i scaleQuad(__m128i v, __m128i k) {
+    const auto scale = [&](__m128i w) {
+        const __m128i t = _mm_add_epi16(_mm_mullo_epi16(w, k), _mm_set1_epi16(0x7f));
+        return _mm_srli_epi16(_mm_add_epi16(_mm_add_epi16(t, _mm_set1_epi16(1)), _mm_srli_epi16(t, 8)), 8);
+    };
+    const Quad w = widen(v);
+    return narrow({scale(w.lo), scale(w.hi)});
+}
+
 #endif
 
 }  // namespace
+
+void compositeSpan(std::uint32_t* dst, const std::uint32_t* src, int n, std::uint32_t fade, bool plusLighter) {
+    int i = 0;
+#if defined(__SSE2__)
+    const __m128i k = _mm_set1_epi16(static_cast<short>(fade));
+    const Quad c = spreadCoverage(k);
+    for (; n - i >= 4; i += 4) {
+        const __m128i s = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + i));
+        if (_mm_movemask_epi8(_mm_cmpeq_epi32(s, _mm_setzero_si128())) == 0xFFFF) continue;  // transparent
+        auto* p = reinterpret_cast<__m128i*>(dst + i);
+        const __m128i d = _mm_loadu_si128(p);
+        _mm_storeu_si128(p, plusLighter ? _mm_adds_epu8(d, scaleQuad(s, k)) : blendQuad(d, c, widen(s), s, false));
+    }
+#endif
+    for (; i < n; ++i) {
+        if (!src[i]) continue;
+        if (plusLighter) {
+            dst[i] = blend::addSaturated(dst[i], scaleBytes(src[i], fade));
+        } else {
+            const std::uint32_t s = byteMul(src[i], fade);
+            dst[i] = s + byteMul(dst[i], 255 - (s >> 24));
+        }
+    }
+}
 
 // Painted four pixels at a time where SSE2 is there; a mask byte of 0 leaves a pixel as it is
 // and one of 255 paints it at the span's coverage, so one formula serves every pixel.

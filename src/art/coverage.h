@@ -204,6 +204,18 @@ inline void blendPixel(std::uint32_t& d, std::uint32_t coverage, std::uint32_t c
     }
 }
 
+// Round(x k / 255) for each byte of x, exactly (byteMul is off by one for a few products).
+inline std::uint32_t scaleBytes(std::uint32_t x, std::uint32_t k) {
+    std::uint64_t t = blend::spread(x) * k + 0x007f007f007f007fULL;
+    t = ((t + 0x0001000100010001ULL + ((t >> 8) & blend::spreadMask)) >> 8) & blend::spreadMask;
+    return static_cast<std::uint32_t>(t) | static_cast<std::uint32_t>(t >> 24);
+}
+
+// Paints n pixels of a premultiplied layer's row over dst: source-over with the layer faded by
+// byteMul with fade (255: as it is), or plus-lighter, the layer's bytes scaled by fade / 255
+// (scaleBytes) and added, saturated.
+void compositeSpan(std::uint32_t* dst, const std::uint32_t* src, int n, std::uint32_t fade, bool plusLighter);
+
 // Paints n pixels as blendPixel does, at the given coverage times the mask's bytes where a
 // mask is given.
 void blendSpan(std::uint32_t* dst, std::uint32_t coverage, const std::uint8_t* mask, int n, std::uint32_t colour,

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <functional>
 #include <string>
@@ -379,5 +380,50 @@ TEST(Coverage, ClearingZeroesWhateverWasPainted) {
         }
         g.clearAll();
         EXPECT_TRUE(clear(g)) << name;
+    }
+}
+
+// A layer is composited byte for byte as QPainter draws it: source-over at an opacity, or its
+// bytes scaled by the alpha and added at full opacity under plus-lighter.
+TEST(Coverage, LayersCompositeAsQPainterDrawsThem) {
+    std::uint32_t seed = 777;
+    auto next = [&] { return (seed = seed * 1664525u + 1013904223u) >> 24; };
+    constexpr int w = 19, h = 5;  // rows of four pixels and a remainder
+    QImage layer(w, h, QImage::Format_ARGB32_Premultiplied), under(w, h, QImage::Format_ARGB32_Premultiplied);
+    for (QImage* image : {&layer, &under})
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x) {
+                const std::uint32_t a = (x + y) % 7 == 0 ? 0 : (x + y) % 5 == 0 ? 255 : next();
+                std::uint32_t p = a << 24;
+                for (int shift = 0; shift < 24; shift += 8) p |= (a ? next() % (a + 1) : 0) << shift;
+                reinterpret_cast<std::uint32_t*>(image->scanLine(y))[x] = p;
+            }
+    for (const bool plus : {false, true}) {
+        for (const double alpha : {0.004, 0.1, 0.37, 0.5, 0.999, 1.0}) {
+            QImage want = under.copy(), scaled = layer.copy();
+            const auto fade = plus ? static_cast<std::uint32_t>(std::lround(alpha * 255))
+                                   : static_cast<std::uint32_t>(alpha * 256) * 255 >> 8;
+            if (plus)
+                for (int y = 0; y < h; ++y)
+                    for (int x = 0; x < w; ++x) {
+                        auto& p = reinterpret_cast<std::uint32_t*>(scaled.scanLine(y))[x];
+                        p = scaleBytes(p, fade);
+                    }
+            {
+                QPainter p(&want);
+                p.setCompositionMode(plus ? QPainter::CompositionMode_Plus : QPainter::CompositionMode_SourceOver);
+                p.setOpacity(plus ? 1 : alpha);
+                p.drawImage(QPoint(0, 0), scaled);
+            }
+            QImage got = under.copy();
+            for (int y = 0; y < h; ++y)
+                compositeSpan(reinterpret_cast<std::uint32_t*>(got.scanLine(y)),
+                              reinterpret_cast<const std::uint32_t*>(layer.constScanLine(y)), w, fade, plus);
+            for (int y = 0; y < h; ++y)
+                for (int x = 0; x < w; ++x)
+                    ASSERT_EQ(reinterpret_cast<const std::uint32_t*>(got.constScanLine(y))[x],
+                              reinterpret_cast<const std::uint32_t*>(want.constScanLine(y))[x])
+                        << x << "," << y << " at alpha " << alpha << (plus ? ", plus-lighter" : "");
+        }
     }
 }
