@@ -380,8 +380,10 @@ bool Canvas::fillDirect(const QPainterPath& path, std::uint32_t colour, const QR
         auto* row = reinterpret_cast<std::uint32_t*>(bits + static_cast<std::size_t>(y - s.oy) * stride) - s.ox;
         const std::uint8_t* clip = mask ? mask->row(y) - mask->box.x : nullptr;
         m_raster->takeRow(y, [&](int x, int length, std::uint32_t coverage) {
-            if (length == 1 && !clip) {
-                blendPixel(row[x], coverage, colour, plus);  // an edge pixel, the most common run
+            if (length == 1) {
+                // An edge pixel, the most common run.
+                const std::uint32_t c = clip ? mul8(coverage, clip[x]) : coverage;
+                if (c) blendPixel(row[x], c, colour, plus);
             } else {
                 blendSpan(row + x, coverage, clip ? clip + x : nullptr, length, colour, plus);
             }

@@ -209,15 +209,15 @@ void CoverageRaster::edgeInBox(float ax, float ay, float bx, float by) {
         // Both are at least 0: conversion truncates to the floor.
         const int loCell = static_cast<int>(lo);
         const auto loFloor = static_cast<float>(loCell);
-        const int hiCell = static_cast<int>(hi) + (static_cast<float>(static_cast<int>(hi)) < hi);
         int last;
-        if (hiCell <= loCell + 1) {
+        if (hi <= loFloor + 1) {
             // Within one column: the cell gets the part right of the edge's mean x.
             const float mid = 0.5f * (x + xnext) - loFloor;
             cells[loCell] += d - d * mid;
             cells[loCell + 1] += d * mid;
             last = loCell + 1;
         } else {
+            const int hiCell = static_cast<int>(hi) + (static_cast<float>(static_cast<int>(hi)) < hi);
             const float s = 1.0f / (hi - lo);
             const float loFrac = lo - loFloor;
             const float a0 = 0.5f * s * (1.0f - loFrac) * (1.0f - loFrac);
