@@ -38,8 +38,8 @@ void CoverageRaster::begin(const PixelBox& box, double tolerance) {
     // The touched bits are all clear between outlines too, whatever the rows' layout was.
     const std::size_t words = static_cast<std::size_t>(m_words) * static_cast<std::size_t>(m_box.height);
     if (m_touched.size() < words) m_touched.resize(words, 0);
-    m_dirtyFirst = m_box.height;
-    m_dirtyEnd = 0;
+    m_pendingFirst = 0;
+    m_pendingEnd = m_box.height;
     m_open = false;
 }
 
@@ -170,8 +170,6 @@ void CoverageRaster::edgeInBox(float ax, float ay, float bx, float by) {
     const int rowFirst = static_cast<int>(ay);
     const int rowEnd = std::min(m_box.height, static_cast<int>(by) + (static_cast<float>(static_cast<int>(by)) < by));
     if (rowFirst >= rowEnd) return;
-    m_dirtyFirst = std::min(m_dirtyFirst, rowFirst);
-    m_dirtyEnd = std::max(m_dirtyEnd, rowEnd);
     float* cells = m_cells.data() + static_cast<std::size_t>(rowFirst) * static_cast<std::size_t>(m_stride);
     std::uint64_t* bits = m_touched.data() + static_cast<std::size_t>(rowFirst) * static_cast<std::size_t>(m_words);
     const auto stride = static_cast<std::size_t>(m_stride), words = static_cast<std::size_t>(m_words);
@@ -256,7 +254,7 @@ void CoverageRaster::touch(std::uint64_t* bits, int from, int to) {
 }
 
 void CoverageRaster::finish() {
-    for (int row = m_dirtyFirst; row < m_dirtyEnd; ++row) {
+    for (int row = m_pendingFirst; row < m_pendingEnd; ++row) {
         std::uint64_t* bits = m_touched.data() + static_cast<std::size_t>(row) * static_cast<std::size_t>(m_words);
         float* cells = m_cells.data() + static_cast<std::size_t>(row) * static_cast<std::size_t>(m_stride);
         for (int word = 0; word < m_words; ++word) {
@@ -264,8 +262,8 @@ void CoverageRaster::finish() {
             bits[word] = 0;
         }
     }
-    m_dirtyFirst = m_box.height;
-    m_dirtyEnd = 0;
+    m_pendingFirst = m_box.height;
+    m_pendingEnd = 0;
 }
 
 namespace {

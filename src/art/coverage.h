@@ -56,8 +56,8 @@ private:
     // Per row, a bit for each cell an edge has added to; the coverage is constant in between.
     int m_words = 0;
     std::vector<std::uint64_t> m_touched;
-    // The rows edges have added to and not yet taken, relative to the box.
-    int m_dirtyFirst = 0, m_dirtyEnd = 0;
+    // The rows not yet taken, relative to the box: rows taken top to bottom shrink it to none.
+    int m_pendingFirst = 0, m_pendingEnd = 0;
     // The contour's start and the pen, as given and as placed on the grid relative to the box.
     double m_startX = 0, m_startY = 0, m_lastX = 0, m_lastY = 0;
     double m_startGx = 0, m_startGy = 0, m_lastGx = 0, m_lastGy = 0;
@@ -67,8 +67,8 @@ private:
 template <class Visit>
 void CoverageRaster::takeRow(int y, Visit&& visit) {
     const int row = y - m_box.y;
-    if (row < m_dirtyFirst || row >= m_dirtyEnd) return;
-    if (row == m_dirtyFirst) ++m_dirtyFirst;
+    if (row < m_pendingFirst || row >= m_pendingEnd) return;
+    if (row == m_pendingFirst) ++m_pendingFirst;
     std::uint64_t* bits = m_touched.data() + static_cast<std::size_t>(row) * static_cast<std::size_t>(m_words);
     float* cells = m_cells.data() + static_cast<std::size_t>(row) * static_cast<std::size_t>(m_stride);
     const int width = m_box.width;
