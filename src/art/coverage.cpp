@@ -57,6 +57,19 @@ double snap(double v) {
 
 }  // namespace
 
+// An edge between two points on the grid, relative to the box. One inside the box, the most
+// common, goes straight to edgeInBox, the rest to edgeClipped.
+inline void CoverageRaster::edge(double ax, double ay, double bx, double by) {
+    if (ay == by) return;
+    const double w = m_box.width, h = m_box.height;
+    if (ax >= 0 && ax <= w && bx >= 0 && bx <= w && ay >= 0 && ay <= h && by >= 0 && by <= h) {
+        if (ax < w || bx < w) edgeInBox(static_cast<float>(ax), static_cast<float>(ay), static_cast<float>(bx),
+                                        static_cast<float>(by));
+        return;
+    }
+    edgeClipped(ax, ay, bx, by);
+}
+
 void CoverageRaster::moveTo(double x, double y) {
     close();
     m_startX = m_lastX = x;
@@ -100,19 +113,11 @@ void CoverageRaster::close() {
     m_open = false;
 }
 
-// An edge between two points on the grid, relative to the box. One inside the box, the most
-// common, goes straight to edgeInBox; any other is clipped to the box's rows and split where it
-// crosses the box's left and right sides: a part to the left runs down the left side (it covers
-// the whole row to its right), a part to the right down the right side (where it covers nothing
-// inside).
-void CoverageRaster::edge(double ax, double ay, double bx, double by) {
-    if (ay == by) return;
+// An edge not wholly inside the box, clipped to the box's rows and split where it crosses the
+// box's left and right sides: a part to the left runs down the left side (it covers the whole row
+// to its right), a part to the right down the right side (where it covers nothing inside).
+void CoverageRaster::edgeClipped(double ax, double ay, double bx, double by) {
     const double w = m_box.width, h = m_box.height;
-    if (ax >= 0 && ax <= w && bx >= 0 && bx <= w && ay >= 0 && ay <= h && by >= 0 && by <= h) {
-        if (ax < w || bx < w) edgeInBox(static_cast<float>(ax), static_cast<float>(ay), static_cast<float>(bx),
-                                        static_cast<float>(by));
-        return;
-    }
     if (!(std::isfinite(ax) && std::isfinite(ay) && std::isfinite(bx) && std::isfinite(by))) return;
     // Above, below or right of the box, an edge covers nothing inside it.
     if ((ay <= 0 && by <= 0) || (ay >= h && by >= h) || (ax >= w && bx >= w)) return;

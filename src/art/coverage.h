@@ -5,6 +5,7 @@
 // clamped to one, is the pixel's coverage.
 #pragma once
 
+#include <cmath>
 #include <cstdint>
 #include <vector>
 
@@ -46,6 +47,7 @@ public:
 
 private:
     void edge(double ax, double ay, double bx, double by);
+    void edgeClipped(double ax, double ay, double bx, double by);
     void edgeInBox(float ax, float ay, float bx, float by);
     static void touch(std::uint64_t* bits, int from, int to);  // cells [from, to) of a row
 
@@ -87,7 +89,7 @@ void CoverageRaster::takeRow(int y, Visit&& visit) {
             cells[x] = 0;
             if (x >= width) continue;
             // The magnitude of the winding-weighted area, at most one, on the 8-bit scale.
-            const float c = (sum < 0 ? -sum : sum) * 256;
+            const float c = std::fabs(sum) * 256;
             const auto coverage = static_cast<std::uint32_t>(c < 255.0f ? c : 255.0f);
             if (coverage == runCoverage) continue;
             if (runCoverage) visit(m_box.x + runStart, x - runStart, runCoverage);
