@@ -374,6 +374,7 @@ bool Canvas::fillDirect(const QPainterPath& path, std::uint32_t colour, const QR
     m_raster->begin(box, fillTolerance);
     addPath(*m_raster, path, m);
     const bool plus = m_state.blend == BlendMode::plusLighter;
+    const bool solid = !plus && colour >> 24 == 255;
     uchar* bits = const_cast<uchar*>(image.constBits());
     const auto stride = static_cast<std::size_t>(image.bytesPerLine());
     for (int y = box.y; y < box.y + box.height; ++y) {
@@ -384,6 +385,8 @@ bool Canvas::fillDirect(const QPainterPath& path, std::uint32_t colour, const QR
                 // An edge pixel, the most common run.
                 const std::uint32_t c = clip ? mul8(coverage, clip[x]) : coverage;
                 if (c) blendPixel(row[x], c, colour, plus);
+            } else if (solid && coverage == 255 && !clip) {
+                std::fill(row + x, row + x + length, colour);  // inside an opaque shape
             } else {
                 blendSpan(row + x, coverage, clip ? clip + x : nullptr, length, colour, plus);
             }
