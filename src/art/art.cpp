@@ -33,13 +33,10 @@ void Art::fill(const Path& path, int colour, double width) const {
         g.fillPath(path.dilated(width / 2, pixels(flatness)));
         return;
     }
-    g.setStrokeColor(color(colour));
-    g.setLineWidth(width);
-    if (width > 0) {
-        g.fillAndStrokePath(path);
-    } else {
-        g.fillPath(path);
-    }
+    // Otherwise the fill and then the stroke, each blended on its own, as the canvas paints a
+    // fill and stroke of one path.
+    g.fillPath(path);
+    if (width > 0) stroke(path, colour, width);
 }
 
 void Art::oval(double x, double y, double rx, double ry, int colour) const {

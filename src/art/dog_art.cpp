@@ -66,9 +66,8 @@ void Art::bichon(const Rig& rig, const std::vector<Path>& body, const std::vecto
         CanvasSave saved(g);
         g.setAlpha(plume.back);
         g.setFillColor(color(white));
-        g.setStrokeColor(color(charcoal));
-        g.setLineWidth(2.1);
-        g.fillAndStrokePath(plume.tuft);
+        g.fillPath(plume.tuft);
+        stroke(plume.tuft, charcoal, 2.1);
     }
     {
         CanvasSave saved(g);
