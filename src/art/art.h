@@ -111,9 +111,15 @@ public:
     // The union of the torso and the limbs, flattened within tolerance (in points; by default
     // as finely as a bitmap of two pixels a point shows).
     [[nodiscard]] static Path unite(const Path& torso, const std::vector<Path>& limbs, double tolerance = 0.07);
+    // The same union as its closed polygons (see Path::unionLoops).
+    [[nodiscard]] static std::vector<std::vector<Point>> uniteLoops(const Path& torso, const std::vector<Path>& limbs,
+                                                                    double tolerance);
     // Resampled at 1 point and smoothed below the shoulders: the soft body outline. With a
     // tolerance, points within it of the chord that replaces them are dropped.
     [[nodiscard]] Path softOutline(const Path& united, double strength, double tolerance = 0) const;
+    // The same of a union given as its closed polygons.
+    [[nodiscard]] Path softOutline(const std::vector<std::vector<Point>>& loops, double strength,
+                                   double tolerance = 0) const;
 
     // ---- Body profile (profile.cpp)
 
@@ -243,6 +249,8 @@ public:
 
 private:
     void drawPet(const Pose& pose, bool sleepSymbols) const;
+    [[nodiscard]] Path softOutline(const std::vector<std::vector<Point>>& contours, double strength, double tolerance,
+                                   bool close) const;
     void monkeyEye(const PetSkin& skin, const Pose& pose, double side, double open, Point gaze, double yaw,
                    int line) const;
     void yarnBall(double angle) const;

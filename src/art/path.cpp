@@ -290,13 +290,15 @@ QPainterPath fromClipper(const ClipperLib::Paths& polygons) {
     return out;
 }
 
-Path unitePolygons(const ClipperLib::Paths& polygons) {
+ClipperLib::Paths unitedPolygons(const ClipperLib::Paths& polygons) {
     ClipperLib::Clipper clipper;
     clipper.AddPaths(polygons, ClipperLib::ptSubject, true);
     ClipperLib::Paths result;
     clipper.Execute(ClipperLib::ctUnion, result, ClipperLib::pftNonZero, ClipperLib::pftNonZero);
-    return Path::fromQt(fromClipper(result));
+    return result;
 }
+
+Path unitePolygons(const ClipperLib::Paths& polygons) { return Path::fromQt(fromClipper(unitedPolygons(polygons))); }
 
 }  // namespace
 
@@ -507,9 +509,16 @@ bool uniteSimple(const std::vector<std::vector<Point>>& polygons, std::vector<st
 
 }  // namespace
 
+Path Path::unionOf(const std::vector<Path>& paths, double tolerance) {
+    QPainterPath out;
+    out.setFillRule(Qt::WindingFill);
+    for (const std::vector<Point>& loop : unionLoops(paths, tolerance)) addClosedPolygon(out, loop.data(), loop.size());
+    return fromQt(std::move(out));
+}
+
 // Outlines that flatten to one simple polygon each (a torso and its limbs) are united by
 // their crossings; anything else goes to the polygon clipper.
-Path Path::unionOf(const std::vector<Path>& paths, double tolerance) {
+std::vector<std::vector<Point>> Path::unionLoops(const std::vector<Path>& paths, double tolerance) {
     std::vector<std::vector<Contour>> flat;
     flat.reserve(paths.size());
     std::vector<std::vector<Point>> simple;
@@ -528,19 +537,20 @@ Path Path::unionOf(const std::vector<Path>& paths, double tolerance) {
         simple.push_back(std::move(polygon));
     }
     std::vector<std::vector<Point>> loops;
-    if (single && uniteSimple(simple, loops)) {
-        QPainterPath out;
-        out.setFillRule(Qt::WindingFill);
-        for (const std::vector<Point>& loop : loops) addClosedPolygon(out, loop.data(), loop.size());
-        return fromQt(std::move(out));
-    }
+    if (single && uniteSimple(simple, loops)) return loops;
     ClipperLib::Paths polygons;
     for (const std::vector<Contour>& contours : flat) {
         double area = 0;
         for (const Contour& c : contours) area += signedArea(c.points);
         addPolygons(contours, area < 0, polygons);
     }
-    return unitePolygons(polygons);
+    for (const ClipperLib::Path& polygon : unitedPolygons(polygons)) {
+        if (polygon.size() < 3) continue;
+        std::vector<Point>& loop = loops.emplace_back(polygon.size());
+        for (std::size_t i = 0; i < polygon.size(); ++i)
+            loop[i] = {static_cast<double>(polygon[i].X) / clipperUnit, static_cast<double>(polygon[i].Y) / clipperUnit};
+    }
+    return loops;
 }
 
 namespace {
