@@ -55,12 +55,21 @@ void flattenCubic(Point p0, Point p1, Point p2, Point p3, double tolerance, int 
 // Curves replaced by chords within tolerance of them. With a rectangle, a curve whose control
 // points all lie beyond one of its sides is replaced by its chord alone: the two differ only
 // beyond that side, so the part of the region inside the rectangle stays the same.
-std::vector<Contour> flatten(const QPainterPath& path, double tolerance, const Rect* within) {
-    std::vector<Contour> out;
+// The contours go to out, whose own contours are reused (and their points' storage with
+// them): outlines flattened every frame allocate nothing once the buffers have grown.
+void flatten(const QPainterPath& path, double tolerance, const Rect* within, std::vector<Contour>& out) {
+    std::size_t used = 0;
+    auto start = [&]() -> Contour& {
+        if (used == out.size()) out.emplace_back();
+        Contour& c = out[used++];
+        c.points.clear();
+        c.closed = false;
+        return c;
+    };
     const double tol = tolerance > 1e-6 ? tolerance : 1e-6;
     auto finish = [&] {
-        if (out.empty()) return;
-        Contour& c = out.back();
+        if (used == 0) return;
+        Contour& c = out[used - 1];
         c.closed = c.points.size() > 2 && c.points.front() == c.points.back();
     };
     auto beyond = [&](Point p0, Point p1, Point p2, Point p3) {
@@ -74,20 +83,22 @@ std::vector<Contour> flatten(const QPainterPath& path, double tolerance, const R
         switch (e.type) {
             case QPainterPath::MoveToElement:
                 finish();
-                out.push_back(Contour{{fromQ(e)}, false});
+                start().points.push_back(fromQ(e));
                 break;
             case QPainterPath::LineToElement:
-                if (out.empty()) out.emplace_back();
-                out.back().points.push_back(fromQ(e));
+                if (used == 0) start();
+                out[used - 1].points.push_back(fromQ(e));
                 break;
             case QPainterPath::CurveToElement: {
-                if (out.empty() || i + 2 >= count) break;
-                const Point p0 = out.back().points.back(), c1 = fromQ(e);
+                if (used == 0 || i + 2 >= count) break;
+                std::vector<Point>& points = out[used - 1].points;
+                if (points.empty()) break;
+                const Point p0 = points.back(), c1 = fromQ(e);
                 const Point c2 = fromQ(path.elementAt(i + 1)), end = fromQ(path.elementAt(i + 2));
                 if (within && beyond(p0, c1, c2, end)) {
-                    out.back().points.push_back(end);
+                    points.push_back(end);
                 } else {
-                    flattenCubic(p0, c1, c2, end, tol, 0, out.back().points);
+                    flattenCubic(p0, c1, c2, end, tol, 0, points);
                 }
                 i += 2;
                 break;
@@ -97,6 +108,12 @@ std::vector<Contour> flatten(const QPainterPath& path, double tolerance, const R
         }
     }
     finish();
+    out.resize(used);
+}
+
+std::vector<Contour> flatten(const QPainterPath& path, double tolerance, const Rect* within) {
+    std::vector<Contour> out;
+    flatten(path, tolerance, within, out);
     return out;
 }
 
@@ -519,13 +536,14 @@ Path Path::unionOf(const std::vector<Path>& paths, double tolerance) {
 // Outlines that flatten to one simple polygon each (a torso and its limbs) are united by
 // their crossings; anything else goes to the polygon clipper.
 std::vector<std::vector<Point>> Path::unionLoops(const std::vector<Path>& paths, double tolerance) {
-    std::vector<std::vector<Contour>> flat;
-    flat.reserve(paths.size());
+    // Kept across calls: the body is united every frame.
+    thread_local std::vector<std::vector<Contour>> flat;
+    flat.resize(paths.size());
     std::vector<std::vector<Point>> simple;
     bool single = true;  // every path one polygon with an area
-    for (const Path& p : paths) {
-        flat.push_back(p.flattened(tolerance));
-        const std::vector<Contour>& contours = flat.back();
+    for (std::size_t i = 0; i < paths.size(); ++i) {
+        flatten(paths[i].m_path, tolerance, nullptr, flat[i]);
+        const std::vector<Contour>& contours = flat[i];
         if (!single || contours.empty()) continue;
         std::vector<Point> polygon;
         for (const Point& q : contours[0].points)
@@ -614,9 +632,11 @@ Path Path::dilated(double r, double tolerance) const {
     QPainterPath out;
     out.setFillRule(Qt::WindingFill);
     // The flattened region also tells each contour's filled side.
-    const std::vector<Contour> contours = flattened(tolerance);
-    std::vector<Point> p, dir, normal, loop;
-    std::vector<double> len;
+    // Kept across calls: outlines are grown every frame.
+    thread_local std::vector<Contour> contours;
+    thread_local std::vector<Point> p, dir, normal, loop;
+    thread_local std::vector<double> len;
+    flatten(m_path, tolerance, nullptr, contours);
     for (const Contour& c : contours) {
         p.clear();
         for (const Point& q : c.points)
@@ -760,9 +780,12 @@ Path Path::strokeRegion(double width, double tolerance) const {
     const double r = width / 2;
     QPainterPath out;
     out.setFillRule(Qt::WindingFill);
-    std::vector<Point> p, loop, dir;
-    std::vector<double> len;
-    for (const Contour& c : flattened(tolerance)) {
+    // Kept across calls: strokes are made every frame.
+    thread_local std::vector<Contour> contours;
+    thread_local std::vector<Point> p, loop, dir;
+    thread_local std::vector<double> len;
+    flatten(m_path, tolerance, nullptr, contours);
+    for (const Contour& c : contours) {
         p.clear();
         for (const Point& q : c.points)
             if (p.empty() || !(q == p.back())) p.push_back(q);
