@@ -387,8 +387,11 @@ bool uniteSimple(const std::vector<std::vector<Point>>& polygons, std::vector<st
         std::size_t polygon, index;
         double minX, maxX, minY, maxY;
     };
-    std::vector<Side> sides;
-    std::vector<Rect> boxes(m, Rect::null());
+    // The working lists are kept across calls: the body is united every frame.
+    thread_local std::vector<Side> sides;
+    thread_local std::vector<Rect> boxes;
+    sides.clear();
+    boxes.assign(m, Rect::null());
     for (std::size_t a = 0; a < m; ++a) {
         const std::vector<Point>& p = polygons[a];
         double x0 = p[0].x, x1 = p[0].x, y0 = p[0].y, y1 = p[0].y;
@@ -407,8 +410,10 @@ bool uniteSimple(const std::vector<std::vector<Point>>& polygons, std::vector<st
         double t;  // along the side
         std::size_t node;
     };
-    std::vector<Point> nodes;
-    std::vector<Meeting> meetings;
+    thread_local std::vector<Point> nodes;
+    thread_local std::vector<Meeting> meetings;
+    nodes.clear();
+    meetings.clear();
     for (std::size_t i = 0; i < sides.size(); ++i) {
         const Side& e = sides[i];
         for (std::size_t j = i + 1; j < sides.size() && sides[j].minY <= e.maxY; ++j) {
@@ -437,12 +442,14 @@ bool uniteSimple(const std::vector<std::vector<Point>>& polygons, std::vector<st
             nodes.push_back(p0 + r * t);
         }
     }
-    std::vector<std::size_t> other(nodes.size() * 2);  // the polygon each meeting crosses
+    thread_local std::vector<std::size_t> other;  // the polygon each meeting crosses
+    other.assign(nodes.size() * 2, 0);
     for (std::size_t k = 0; k < meetings.size(); k += 2) {
         other[k] = meetings[k + 1].polygon;
         other[k + 1] = meetings[k].polygon;
     }
-    std::vector<std::size_t> order(meetings.size());
+    thread_local std::vector<std::size_t> order;
+    order.resize(meetings.size());
     for (std::size_t k = 0; k < order.size(); ++k) order[k] = k;
     std::sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) {
         const Meeting &x = meetings[a], &y = meetings[b];
@@ -456,10 +463,13 @@ bool uniteSimple(const std::vector<std::vector<Point>>& polygons, std::vector<st
     struct Piece {
         std::size_t polygon, from, to;  // positions in order
     };
-    std::vector<Piece> pieces;
+    thread_local std::vector<Piece> pieces;
+    pieces.clear();
     constexpr std::size_t none = static_cast<std::size_t>(-1);
-    std::vector<std::size_t> out(nodes.size(), none);
-    std::vector<char> inside(m);
+    thread_local std::vector<std::size_t> out;
+    thread_local std::vector<char> inside;
+    out.assign(nodes.size(), none);
+    inside.assign(m, 0);
     std::size_t begin = 0;
     std::size_t added = loops.size();
     for (std::size_t a = 0; a < m; ++a) {
@@ -495,7 +505,8 @@ bool uniteSimple(const std::vector<std::vector<Point>>& polygons, std::vector<st
     }
 
     // Each piece runs on to the piece that leaves the node where it ends.
-    std::vector<char> used(pieces.size(), 0);
+    thread_local std::vector<char> used;
+    used.assign(pieces.size(), 0);
     for (std::size_t first = 0; first < pieces.size(); ++first) {
         if (used[first]) continue;
         std::vector<Point> loop;
