@@ -79,6 +79,12 @@ public:
     void oval(double x, double y, double rx, double ry, int colour) const;
     void stroke(const Line& line, int colour, double width) const { stroke(line.path, colour, width); }
     void stroke(const Path& path, int colour, double width) const;
+    // fill and stroke of a shape that stays the same from frame to frame, only placed anew: a
+    // thread_local of the caller, whose address names it. Its grown outline or stroke region is
+    // kept (per drawing thread) for each step of half an octave of the frame's scale, made
+    // within the step's finest tolerance: the same frame gives the same pixels every time.
+    void fillShape(const Path& shape, int colour, double width = 0) const;
+    void strokeShape(const Path& shape, int colour, double width) const;
     // Each path in order in the pet's rim colour, filled and stroked at 2w, when w > 0; in its
     // body colour, filled only, when w <= 0. Painting the rim pass and then the body pass
     // leaves only the outer rim of the union showing. grown[i], where given and not empty, is

@@ -127,7 +127,8 @@ void Art::customPet(const PetSkin& skin, const Rig& rig, const std::vector<Path>
             local(leg.toe.x, leg.toe.y, 0, i < 2 ? -1 : 1, 1, [&] {
                 g.setAlpha(v);
                 oval(0, 0, leg.width - 0.3, leg.width - 0.3, skin.coat);
-                stroke(Line(-10, 4).q(-14, -6, -5, -10), PetSkin::contrast(skin.coat), 1.6);
+                thread_local const Path pad = Line(-10, 4).q(-14, -6, -5, -10).path;
+                strokeShape(pad, PetSkin::contrast(skin.coat), 1.6);
             });
         }
     }

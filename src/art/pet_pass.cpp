@@ -257,7 +257,7 @@ void Art::shadow(const Pose& p) const {
 
 void Art::drawSleepSymbols(const Pose& p) const {
     if (!(p.nap > 0.1)) return;
-    const Line zigzag = Line(-5, -6).l(5, -6).l(-5, 6).l(5, 6);
+    thread_local const Path zigzag = Line(-5, -6).l(5, -6).l(-5, 6).l(5, 6).path;
     for (int k = 0; k < 2; ++k) {
         const double J = std::fmod(0.39 * p.t + k / 2.0, 1.0);
         const double x = ((12 - 4 * J) * p.tight + 21 * J + 59) * p.turn;
@@ -265,8 +265,8 @@ void Art::drawSleepSymbols(const Pose& p) const {
         const double s = 0.63 + 0.6 * J;
         local(x, y, 0.16 + 0.15 * std::sin(4 * J), s, s, [&] {
             g.setAlpha(std::sin(std::numbers::pi * J) * p.nap);
-            stroke(zigzag, paper, 5);
-            stroke(zigzag, ink, 2.1);
+            strokeShape(zigzag, paper, 5);
+            strokeShape(zigzag, ink, 2.1);
         });
     }
 }
