@@ -96,9 +96,15 @@ void Art::oval(double x, double y, double rx, double ry, int colour) const {
     ovalIn(Rect(x - rx, y - ry, 2 * rx, 2 * ry), colour);
 }
 
+// The circle of radius 1 about the origin, made once per drawing thread, stretched over r by
+// the frame: the same curves an ellipse made for r has, without building them every time.
 void Art::ovalIn(const Rect& r, int colour) const {
+    thread_local const Path unit = Path::ellipse(Rect(-1, -1, 2, 2));
+    CanvasSave saved(g);
+    g.translate(r.midX(), r.midY());
+    g.scale(r.width() / 2, r.height() / 2);
     g.setFillColor(color(colour));
-    g.fillEllipse(r);
+    g.fillPath(unit);
 }
 
 void Art::stroke(const Path& path, int colour, double width) const {
