@@ -55,10 +55,13 @@ void Art::backSurface(const PetSkin::Patch& patch, const Rect& rect, double turn
         // Each half is wound clockwise by its own area, so that both always wind the same way:
         // where they meet on the spine the fill closes without an antialiased seam, and where
         // they fold over each other (nearly end-on views) the overlap stays filled instead of
-        // cancelling.
-        Path half = smoothPatch(mapped, &ridge);
-        if (half.area() < 0) half = half.reversed();
-        path.addPath(half);
+        // cancelling. The outline of the points taken backwards is the same outline run the
+        // other way.
+        if (smoothPatchArea(mapped, &ridge) < 0) {
+            std::reverse(mapped.begin(), mapped.end());
+            std::reverse(ridge.begin(), ridge.end());
+        }
+        path.addPath(smoothPatch(mapped, &ridge));
     }
     g.setFillColor(color(patch.color));
     g.fillPath(path);
