@@ -51,25 +51,29 @@ void Art::shirt(const PetSkin::Accessory& acc, const PetSkin& skin, const Rig& r
         // A fully visible piece composites exactly as drawn: it needs no layer.
         g.setAlpha(b);
         if (b < 1) g.beginTransparencyLayer();
-        const Line shape = Line(-33, -30)
-                               .c(-44, -27, -52, -14, -54, -4)
-                               .q(-53, 0, -47, 1)
-                               .q(-46, 10, -46, 24)
-                               .q(0, 37, 46, 24)
-                               .q(46, 10, 47, 1)
-                               .q(53, 0, 54, -4)
-                               .c(52, -14, 44, -27, 33, -30)
-                               .q(0, -36, -33, -30)
-                               .z();
-        fill(shape, skin.edge(), 3.6);
+        thread_local const Path shape = Line(-33, -30)
+                                            .c(-44, -27, -52, -14, -54, -4)
+                                            .q(-53, 0, -47, 1)
+                                            .q(-46, 10, -46, 24)
+                                            .q(0, 37, 46, 24)
+                                            .q(46, 10, 47, 1)
+                                            .q(53, 0, 54, -4)
+                                            .c(52, -14, 44, -27, 33, -30)
+                                            .q(0, -36, -33, -30)
+                                            .z()
+                                            .path;
+        thread_local const Path hem = Line(-45, 19).q(0, 31, 45, 19).path;
+        thread_local const Path leftCuff = Line(-51, -6).l(-44, -3).path;
+        thread_local const Path rightCuff = Line(51, -6).l(44, -3).path;
+        fillShape(shape, skin.edge(), 3.6);
         fill(shape, acc.color);
         local(0, 0, 0, 1, 1, [&] {
-            g.clip(shape.path);
+            g.clip(shape);
             markings(skin, "shirt", Rect(-48, -24, 96, 50), view, 0, acc.views ? &*acc.views : nullptr);
         });
-        stroke(Line(-45, 19).q(0, 31, 45, 19), trim, 2.4);
-        stroke(Line(-51, -6).l(-44, -3), trim, 2.8);
-        stroke(Line(51, -6).l(44, -3), trim, 2.8);
+        strokeShape(hem, trim, 2.4);
+        strokeShape(leftCuff, trim, 2.8);
+        strokeShape(rightCuff, trim, 2.8);
         if (b < 1) g.endTransparencyLayer();
     });
 }
@@ -97,19 +101,20 @@ void Art::neckwear(const PetSkin::Accessory& acc, const PetSkin& skin, const Rig
         if (bow) {
             for (const double sx : {-1.0, 1.0}) {
                 local(0, 0, 0, sx, 1, [&] {
-                    const Line wing =
-                        Line(1, 0).c(9, -9, 16, -11, 16, -5).q(18, 0, 16, 6).c(15, 12, 6, 6, 1, 2).z();
-                    fill(wing, kWingRim, 2.6);
+                    thread_local const Path wing =
+                        Line(1, 0).c(9, -9, 16, -11, 16, -5).q(18, 0, 16, 6).c(15, 12, 6, 6, 1, 2).z().path;
+                    thread_local const Path fold = Line(4, 0).q(8, 0, 10, -2).path;
+                    fillShape(wing, kWingRim, 2.6);
                     fill(wing, acc.color);
-                    stroke(Line(4, 0).q(8, 0, 10, -2), tag, 1.2);
+                    strokeShape(fold, tag, 1.2);
                 });
             }
             oval(0, 0, 5.4, 5.7, kKnotRim);
             oval(0, 0, 4.1, 4.4, tag);
         } else {
-            const Line band =
-                Line(-31, -6).q(0, 1, 31, -6).q(33, -1, 31, 3).q(0, 12, -31, 3).q(-33, -1, -31, -6).z();
-            fill(band, kBandRim, 2.5);
+            thread_local const Path band =
+                Line(-31, -6).q(0, 1, 31, -6).q(33, -1, 31, 3).q(0, 12, -31, 3).q(-33, -1, -31, -6).z().path;
+            fillShape(band, kBandRim, 2.5);
             fill(band, acc.color);
             const bool withBow = std::any_of(skin.accessories.begin(), skin.accessories.end(),
                                              [](const PetSkin::Accessory& a) { return a.type == "bowtie"; });
@@ -145,9 +150,9 @@ void Art::jewelry(const PetSkin::Accessory& acc, const PetSkin& skin, const Rig&
             g.setAlpha(a);
             oval(0, 0, 3.3, 3.3, kEarringRim);
             oval(0, 0, 2.2, 2.2, acc.accent ? *acc.accent : kStudDefault);
-            const Line hoop = Line(-1, 2).c(-10, 13, 10, 13, 1, 2);
-            stroke(hoop, kEarringRim, 4.6);
-            stroke(hoop, acc.color, 2.6);
+            thread_local const Path hoop = Line(-1, 2).c(-10, 13, 10, 13, 1, 2).path;
+            strokeShape(hoop, kEarringRim, 4.6);
+            strokeShape(hoop, acc.color, 2.6);
         });
     }
 }

@@ -18,6 +18,40 @@ double toeWidth(const Leg& leg) { return leg.width + leg.floor * (0.6 + 0.68 * l
 
 double toeHeight(const Leg& leg) { return mix(leg.width, 9.5, leg.floor); }
 
+namespace {
+
+// A region made from a fixed shape within some tolerance: the shape grown by half the width,
+// or the region of a stroke of that width.
+struct KeptRegion {
+    const Path* shape = nullptr;
+    double width = 0;
+    bool grown = false;
+    int step = 0;  // the tolerance it was made within, as a step of half an octave
+    Path region;
+};
+
+// The region within the tolerance's step of half an octave: made within the step's lower end
+// (at most the tolerance asked for, and more than 0.7 of it), so that the same frame always
+// gets the same region whatever was drawn before, and frames whose scale differs a little
+// share it.
+const Path& keptRegion(const Path& shape, double width, bool grown, double tolerance) {
+    thread_local std::vector<KeptRegion> kept;
+    const int step = static_cast<int>(std::floor(2 * std::log2(std::max(tolerance, 1e-6))));
+    for (const KeptRegion& e : kept)
+        if (e.shape == &shape && e.width == width && e.grown == grown && e.step == step) return e.region;
+    if (kept.size() >= 96) kept.erase(kept.begin());
+    KeptRegion& k = kept.emplace_back();
+    k.shape = &shape;
+    k.width = width;
+    k.grown = grown;
+    k.step = step;
+    const double within = std::exp2(0.5 * step);
+    k.region = grown ? shape.dilated(width / 2, within) : shape.strokeRegion(width, within);
+    return k.region;
+}
+
+}  // namespace
+
 Art::Art(Canvas& canvas, PetKind k, const PetSkin* s) : g(canvas), kind(s ? s->kind() : k), skin(s) {
     g.setLineCap(LineCap::round);
     g.setLineJoin(LineJoin::round);
@@ -33,22 +67,44 @@ void Art::fill(const Path& path, int colour, double width) const {
         g.fillPath(path.dilated(width / 2, pixels(flatness)));
         return;
     }
-    g.setStrokeColor(color(colour));
-    g.setLineWidth(width);
-    if (width > 0) {
-        g.fillAndStrokePath(path);
-    } else {
-        g.fillPath(path);
+    // Otherwise the fill and then the stroke, each blended on its own, as the canvas paints a
+    // fill and stroke of one path.
+    g.fillPath(path);
+    if (width > 0) stroke(path, colour, width);
+}
+
+void Art::fillShape(const Path& shape, int colour, double width) const {
+    if (width > 0 && g.alpha() >= 1 && g.blendMode() == BlendMode::normal && g.lineJoin() == LineJoin::round &&
+        shape.isClosed()) {
+        g.setFillColor(color(colour));
+        g.fillPath(keptRegion(shape, width, true, pixels(flatness)));
+        return;
     }
+    fill(shape, colour, width);
+}
+
+void Art::strokeShape(const Path& shape, int colour, double width) const {
+    if (width > 0 && g.lineJoin() == LineJoin::round) {
+        g.setFillColor(color(colour));
+        g.fillPath(keptRegion(shape, width, false, pixels(2 * flatness)));
+        return;
+    }
+    stroke(shape, colour, width);
 }
 
 void Art::oval(double x, double y, double rx, double ry, int colour) const {
     ovalIn(Rect(x - rx, y - ry, 2 * rx, 2 * ry), colour);
 }
 
+// The circle of radius 1 about the origin, made once per drawing thread, stretched over r by
+// the frame: the same curves an ellipse made for r has, without building them every time.
 void Art::ovalIn(const Rect& r, int colour) const {
+    thread_local const Path unit = Path::ellipse(Rect(-1, -1, 2, 2));
+    CanvasSave saved(g);
+    g.translate(r.midX(), r.midY());
+    g.scale(r.width() / 2, r.height() / 2);
     g.setFillColor(color(colour));
-    g.fillEllipse(r);
+    g.fillPath(unit);
 }
 
 void Art::stroke(const Path& path, int colour, double width) const {

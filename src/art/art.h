@@ -79,6 +79,12 @@ public:
     void oval(double x, double y, double rx, double ry, int colour) const;
     void stroke(const Line& line, int colour, double width) const { stroke(line.path, colour, width); }
     void stroke(const Path& path, int colour, double width) const;
+    // fill and stroke of a shape that stays the same from frame to frame, only placed anew: a
+    // thread_local of the caller, whose address names it. Its grown outline or stroke region is
+    // kept (per drawing thread) for each step of half an octave of the frame's scale, made
+    // within the step's finest tolerance: the same frame gives the same pixels every time.
+    void fillShape(const Path& shape, int colour, double width = 0) const;
+    void strokeShape(const Path& shape, int colour, double width) const;
     // Each path in order in the pet's rim colour, filled and stroked at 2w, when w > 0; in its
     // body colour, filled only, when w <= 0. Painting the rim pass and then the body pass
     // leaves only the outer rim of the union showing. grown[i], where given and not empty, is
@@ -111,9 +117,15 @@ public:
     // The union of the torso and the limbs, flattened within tolerance (in points; by default
     // as finely as a bitmap of two pixels a point shows).
     [[nodiscard]] static Path unite(const Path& torso, const std::vector<Path>& limbs, double tolerance = 0.07);
+    // The same union as its closed polygons (see Path::unionLoops).
+    [[nodiscard]] static std::vector<std::vector<Point>> uniteLoops(const Path& torso, const std::vector<Path>& limbs,
+                                                                    double tolerance);
     // Resampled at 1 point and smoothed below the shoulders: the soft body outline. With a
     // tolerance, points within it of the chord that replaces them are dropped.
     [[nodiscard]] Path softOutline(const Path& united, double strength, double tolerance = 0) const;
+    // The same of a union given as its closed polygons.
+    [[nodiscard]] Path softOutline(const std::vector<std::vector<Point>>& loops, double strength,
+                                   double tolerance = 0) const;
 
     // ---- Body profile (profile.cpp)
 
@@ -243,6 +255,8 @@ public:
 
 private:
     void drawPet(const Pose& pose, bool sleepSymbols) const;
+    [[nodiscard]] Path softOutline(const std::vector<std::vector<Point>>& contours, double strength, double tolerance,
+                                   bool close) const;
     void monkeyEye(const PetSkin& skin, const Pose& pose, double side, double open, Point gaze, double yaw,
                    int line) const;
     void yarnBall(double angle) const;

@@ -75,9 +75,7 @@ void Art::wristPaint(const PetSkin& skin, const Leg& leg, const Path& limb, cons
     g.rotate(theta);  // back to the pet cell: the limb is stroked where it lies
     g.translate(-leg.toe.x, -leg.toe.y);
     g.setAlpha(0.8);
-    g.setStrokeColor(color(PetSkin::contrast(*socks)));
-    g.setLineWidth(1.3);
-    g.strokePath(limb);
+    stroke(limb, PetSkin::contrast(*socks), 1.3);
 }
 
 void Art::torsoPaint(const PetSkin& skin, const Rig& rig, const PetViewWeights& view) const {

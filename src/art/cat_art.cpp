@@ -31,7 +31,7 @@ void Art::catDetails(const Rig& rig, const Path& coat, const Path& tail) const {
     local(f.face.x, f.face.y, f.tilt, f.size, f.size, [&] {
         const double Fl = clamp(0.66 - p.gaze.x) * p.flick + 0.45 * p.chin;
         const double Fr = clamp(0.66 + p.gaze.x) * p.flick + 0.45 * p.chin;
-        const Line ear = Line(-2.6, 1.8).q(-0.5, -3.2, 0.8, -3.1).q(2.4, -2.5, 2.7, 2.1).z();
+        thread_local const Path ear = Line(-2.6, 1.8).q(-0.5, -3.2, 0.8, -3.1).q(2.4, -2.5, 2.7, 2.1).z().path;
         local(-26.5 - 2 * Fl, 2 * Fl - 25, 0, -(1 - T), 1, [&] { fill(ear, innerEar); });
         local(26.5 + 2 * Fr, 2 * Fr - 25, 0, 1 - T, 1, [&] { fill(ear, innerEar); });
         catFace(p, T);
@@ -54,11 +54,14 @@ void Art::backMarks(const Rig& rig, double w, const Path& coat, const Path& tail
         const Leg& leg = rig.legs[i];
         local(leg.toe.x, leg.toe.y, 0, i < 2 ? -1 : 1, 1, [&] {
             g.setAlpha((1 - p.whirlWeight) * w);
+            thread_local const Path hind = Line(-9, -5).q(-11, 4, -5, 8).path;
+            thread_local const Path toeLeft = Line(-2, -9).q(-1, -7, -1, -5.5).path;
+            thread_local const Path toeRight = Line(2.8, -8.6).l(2.8, -5.7).path;
             if (leg.rear) {
-                stroke(Line(-9, -5).q(-11, 4, -5, 8), paper, 1.15);
+                strokeShape(hind, paper, 1.15);
             } else {
-                stroke(Line(-2, -9).q(-1, -7, -1, -5.5), paper, 1.2);
-                stroke(Line(2.8, -8.6).l(2.8, -5.7), paper, 1.2);
+                strokeShape(toeLeft, paper, 1.2);
+                strokeShape(toeRight, paper, 1.2);
             }
         });
     }
@@ -106,13 +109,18 @@ void Art::catFace(const Pose& p, double T) const {
                 });
             });
             local(25.5 * side, 6, 0, (0.91 - 0.32 * ys) * side, 1, [&] {
-                stroke(Line(0, 0).q(7, -2, 14, -1), feature, 1.03);
-                stroke(Line(1, 3).q(7, 3.2, 15, 6.2), feature, 1.04);
+                thread_local const Path upper = Line(0, 0).q(7, -2, 14, -1).path;
+                thread_local const Path lower = Line(1, 3).q(7, 3.2, 15, 6.2).path;
+                strokeShape(upper, feature, 1.03);
+                strokeShape(lower, feature, 1.04);
             });
         }
         const int nose = skin ? (skin->nose ? *skin->nose : describedNose) : paper;
-        fill(Line(-2.8, 4.2).q(0, 3.75, 2.8, 4.2).q(2.25, 5.9, 0, 7.1).q(-2.2, 6, -2.8, 4.2).z(), nose);
-        stroke(Line(-3, 9.7).q(0, 9.6, 0, 6.4).q(0, 9.5, 3, 9.7), skin ? skin->mouth() : feature, 1.02);
+        thread_local const Path noseShape =
+            Line(-2.8, 4.2).q(0, 3.75, 2.8, 4.2).q(2.25, 5.9, 0, 7.1).q(-2.2, 6, -2.8, 4.2).z().path;
+        thread_local const Path mouthShape = Line(-3, 9.7).q(0, 9.6, 0, 6.4).q(0, 9.5, 3, 9.7).path;
+        fill(noseShape, nose);
+        strokeShape(mouthShape, skin ? skin->mouth() : feature, 1.02);
     });
 }
 

@@ -81,17 +81,14 @@ void Art::customPet(const PetSkin& skin, const Rig& rig, const std::vector<Path>
         CanvasSave saved(g);
         g.setAlpha(plume.back);
         g.setFillColor(color(tailColor));
-        g.setStrokeColor(color(skin.edge()));
-        g.setLineWidth(1.85);
-        g.fillAndStrokePath(path);
+        g.fillPath(path);
+        stroke(path, skin.edge(), 1.85);
     };
     const double curlShow = ease((plume.profile - 0.58) / 0.42);
     auto curlLine = [&] {
         CanvasSave saved(g);
         g.setAlpha(std::max(plume.back, curlShow));
-        g.setStrokeColor(color(PetSkin::contrast(tailColor)));
-        g.setLineWidth(1.7);
-        g.strokePath(plume.curl);
+        stroke(plume.curl, PetSkin::contrast(tailColor), 1.7);
     };
     if (skin.tailStyle == "curl" && !monkey) {
         if (plume.profile > 0.58 && tailColor != skin.coat) {
@@ -130,7 +127,8 @@ void Art::customPet(const PetSkin& skin, const Rig& rig, const std::vector<Path>
             local(leg.toe.x, leg.toe.y, 0, i < 2 ? -1 : 1, 1, [&] {
                 g.setAlpha(v);
                 oval(0, 0, leg.width - 0.3, leg.width - 0.3, skin.coat);
-                stroke(Line(-10, 4).q(-14, -6, -5, -10), PetSkin::contrast(skin.coat), 1.6);
+                thread_local const Path pad = Line(-10, 4).q(-14, -6, -5, -10).path;
+                strokeShape(pad, PetSkin::contrast(skin.coat), 1.6);
             });
         }
     }

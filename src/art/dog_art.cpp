@@ -66,9 +66,8 @@ void Art::bichon(const Rig& rig, const std::vector<Path>& body, const std::vecto
         CanvasSave saved(g);
         g.setAlpha(plume.back);
         g.setFillColor(color(white));
-        g.setStrokeColor(color(charcoal));
-        g.setLineWidth(2.1);
-        g.fillAndStrokePath(plume.tuft);
+        g.fillPath(plume.tuft);
+        stroke(plume.tuft, charcoal, 2.1);
     }
     {
         CanvasSave saved(g);
@@ -89,7 +88,8 @@ void Art::bichon(const Rig& rig, const std::vector<Path>& body, const std::vecto
         {
             CanvasSave saved(g);
             g.setAlpha(clamp(1 - std::max({p.nap, p.chin, plume.back, p.roll})));
-            stroke(Line(-14, 31).q(-5, 34, 3, 32).q(10, 33, 16, 30), charcoal, 1.65);
+            thread_local const Path chin = Line(-14, 31).q(-5, 34, 3, 32).q(10, 33, 16, 30).path;
+            strokeShape(chin, charcoal, 1.65);
         }
         dogFace(p);
     });
@@ -102,16 +102,20 @@ void Art::bichon(const Rig& rig, const std::vector<Path>& body, const std::vecto
                 CanvasSave saved(g);
                 g.setAlpha(s);
                 oval(0, 0, leg.width - 0.3, leg.width - 0.3, white);
-                stroke(Line(-10, 4).c(-14, -6, -5, -14, 5, -10), charcoal, 1.7);
+                thread_local const Path pad = Line(-10, 4).c(-14, -6, -5, -14, 5, -10).path;
+                strokeShape(pad, charcoal, 1.7);
             }
             if (plume.back > 0.01) {
                 CanvasSave saved(g);
                 g.setAlpha((1 - p.whirlWeight) * plume.back);
+                thread_local const Path hind = Line(-10, -6).q(-13, 3, -6, 9).path;
+                thread_local const Path toeLeft = Line(-3, -8).l(-2, -5).path;
+                thread_local const Path toeRight = Line(2, -8).l(3, -5).path;
                 if (leg.rear) {
-                    stroke(Line(-10, -6).q(-13, 3, -6, 9), charcoal, 1.7);
+                    strokeShape(hind, charcoal, 1.7);
                 } else {
-                    stroke(Line(-3, -8).l(-2, -5), charcoal, 1.7);
-                    stroke(Line(2, -8).l(3, -5), charcoal, 1.7);
+                    strokeShape(toeLeft, charcoal, 1.7);
+                    strokeShape(toeRight, charcoal, 1.7);
                 }
             }
         });
@@ -167,10 +171,17 @@ void Art::dogFace(const Pose& p) const {
                     fill(Line(-4.9, 4).q(0, 1, 4.9, 4).c(6, 15, -6, 15, -4.9, 4).z(), tongue);
                 });
             }
-            stroke(Line(-11, 5).c(-9, 9, -3, 9, 0, 5).c(3, 9, 9, 9, 11, 5), charcoal, 1.95);
-            stroke(Line(0, 0).l(0, 5.7), mouth, 1.8);
-            fill(Line(-6.5, -1.2).c(-6.5, -5.2, 6.5, -5.2, 6.5, -1.2).c(6.5, 1.8, 2.3, 4.4, 0, 4.4).c(-2.3, 4.4, -6.5, 1.8, -6.5, -1.2).z(),
-                 skin && skin->nose ? *skin->nose : ink);
+            thread_local const Path lips = Line(-11, 5).c(-9, 9, -3, 9, 0, 5).c(3, 9, 9, 9, 11, 5).path;
+            thread_local const Path philtrum = Line(0, 0).l(0, 5.7).path;
+            thread_local const Path noseShape = Line(-6.5, -1.2)
+                                                    .c(-6.5, -5.2, 6.5, -5.2, 6.5, -1.2)
+                                                    .c(6.5, 1.8, 2.3, 4.4, 0, 4.4)
+                                                    .c(-2.3, 4.4, -6.5, 1.8, -6.5, -1.2)
+                                                    .z()
+                                                    .path;
+            strokeShape(lips, charcoal, 1.95);
+            strokeShape(philtrum, mouth, 1.8);
+            fill(noseShape, skin && skin->nose ? *skin->nose : ink);
             ovalIn(Rect(-3.3, -2.33, 3.2, 1.66), white);
         });
     });

@@ -21,6 +21,22 @@ bool onlySide(const PetSkin::Patch& patch) {
     return patch.views && patch.views->size() == 1 && patch.views->front() == "side";
 }
 
+// The smooth outline of a flat patch in its design square (0...100 each way), made once and
+// kept: every frame paints the same few patches, only placed anew. Kept per drawing thread, the
+// most recently made last.
+Path designOutline(const PetSkin::Patch& patch) {
+    struct Kept {
+        std::vector<Point> points;
+        Path outline;
+    };
+    thread_local std::vector<Kept> kept;
+    for (auto it = kept.rbegin(); it != kept.rend(); ++it)
+        if (it->points == patch.points) return it->outline;
+    if (kept.size() >= 64) kept.erase(kept.begin());
+    kept.push_back({patch.points, smoothPatch(patch.points)});
+    return kept.back().outline;
+}
+
 }  // namespace
 
 void Art::backSurface(const PetSkin::Patch& patch, const Rect& rect, double turn, double back) const {
@@ -39,10 +55,13 @@ void Art::backSurface(const PetSkin::Patch& patch, const Rect& rect, double turn
         // Each half is wound clockwise by its own area, so that both always wind the same way:
         // where they meet on the spine the fill closes without an antialiased seam, and where
         // they fold over each other (nearly end-on views) the overlap stays filled instead of
-        // cancelling.
-        Path half = smoothPatch(mapped, &ridge);
-        if (half.area() < 0) half = half.reversed();
-        path.addPath(half);
+        // cancelling. The outline of the points taken backwards is the same outline run the
+        // other way.
+        if (smoothPatchArea(mapped, &ridge) < 0) {
+            std::reverse(mapped.begin(), mapped.end());
+            std::reverse(ridge.begin(), ridge.end());
+        }
+        path.addPath(smoothPatch(mapped, &ridge));
     }
     g.setFillColor(color(patch.color));
     g.fillPath(path);
@@ -63,16 +82,15 @@ void Art::markings(const PetSkin& skin, const std::string& zone, const Rect& rec
         if (patches.empty()) return;
     }
 
+    // The outline is affine like the curves it is made of: its design outline placed in rect
+    // (mirrored for side patches on the other side) is the outline of the placed points.
     auto flat = [&](const PetSkin::Patch& patch) {
         const bool mirror = turn > 0 && onlySide(patch);
-        std::vector<Point> mapped;
-        mapped.reserve(patch.points.size());
-        for (const Point& q : patch.points) {
-            const double x = mirror ? 100 - q.x : q.x;
-            mapped.push_back({rect.minX() + x * rect.width() / 100, rect.minY() + q.y * rect.height() / 100});
-        }
+        CanvasSave saved(g);
+        g.translate(mirror ? rect.maxX() : rect.minX(), rect.minY());
+        g.scale((mirror ? -rect.width() : rect.width()) / 100, rect.height() / 100);
         g.setFillColor(color(patch.color));
-        g.fillPath(smoothPatch(mapped));
+        g.fillPath(designOutline(patch));
     };
 
     auto shows = [&](const PetSkin::Patch& patch, const std::string& name) {

@@ -55,12 +55,21 @@ void flattenCubic(Point p0, Point p1, Point p2, Point p3, double tolerance, int 
 // Curves replaced by chords within tolerance of them. With a rectangle, a curve whose control
 // points all lie beyond one of its sides is replaced by its chord alone: the two differ only
 // beyond that side, so the part of the region inside the rectangle stays the same.
-std::vector<Contour> flatten(const QPainterPath& path, double tolerance, const Rect* within) {
-    std::vector<Contour> out;
+// The contours go to out, whose own contours are reused (and their points' storage with
+// them): outlines flattened every frame allocate nothing once the buffers have grown.
+void flatten(const QPainterPath& path, double tolerance, const Rect* within, std::vector<Contour>& out) {
+    std::size_t used = 0;
+    auto start = [&]() -> Contour& {
+        if (used == out.size()) out.emplace_back();
+        Contour& c = out[used++];
+        c.points.clear();
+        c.closed = false;
+        return c;
+    };
     const double tol = tolerance > 1e-6 ? tolerance : 1e-6;
     auto finish = [&] {
-        if (out.empty()) return;
-        Contour& c = out.back();
+        if (used == 0) return;
+        Contour& c = out[used - 1];
         c.closed = c.points.size() > 2 && c.points.front() == c.points.back();
     };
     auto beyond = [&](Point p0, Point p1, Point p2, Point p3) {
@@ -74,20 +83,22 @@ std::vector<Contour> flatten(const QPainterPath& path, double tolerance, const R
         switch (e.type) {
             case QPainterPath::MoveToElement:
                 finish();
-                out.push_back(Contour{{fromQ(e)}, false});
+                start().points.push_back(fromQ(e));
                 break;
             case QPainterPath::LineToElement:
-                if (out.empty()) out.emplace_back();
-                out.back().points.push_back(fromQ(e));
+                if (used == 0) start();
+                out[used - 1].points.push_back(fromQ(e));
                 break;
             case QPainterPath::CurveToElement: {
-                if (out.empty() || i + 2 >= count) break;
-                const Point p0 = out.back().points.back(), c1 = fromQ(e);
+                if (used == 0 || i + 2 >= count) break;
+                std::vector<Point>& points = out[used - 1].points;
+                if (points.empty()) break;
+                const Point p0 = points.back(), c1 = fromQ(e);
                 const Point c2 = fromQ(path.elementAt(i + 1)), end = fromQ(path.elementAt(i + 2));
                 if (within && beyond(p0, c1, c2, end)) {
-                    out.back().points.push_back(end);
+                    points.push_back(end);
                 } else {
-                    flattenCubic(p0, c1, c2, end, tol, 0, out.back().points);
+                    flattenCubic(p0, c1, c2, end, tol, 0, points);
                 }
                 i += 2;
                 break;
@@ -97,6 +108,12 @@ std::vector<Contour> flatten(const QPainterPath& path, double tolerance, const R
         }
     }
     finish();
+    out.resize(used);
+}
+
+std::vector<Contour> flatten(const QPainterPath& path, double tolerance, const Rect* within) {
+    std::vector<Contour> out;
+    flatten(path, tolerance, within, out);
     return out;
 }
 
@@ -290,13 +307,15 @@ QPainterPath fromClipper(const ClipperLib::Paths& polygons) {
     return out;
 }
 
-Path unitePolygons(const ClipperLib::Paths& polygons) {
+ClipperLib::Paths unitedPolygons(const ClipperLib::Paths& polygons) {
     ClipperLib::Clipper clipper;
     clipper.AddPaths(polygons, ClipperLib::ptSubject, true);
     ClipperLib::Paths result;
     clipper.Execute(ClipperLib::ctUnion, result, ClipperLib::pftNonZero, ClipperLib::pftNonZero);
-    return Path::fromQt(fromClipper(result));
+    return result;
 }
+
+Path unitePolygons(const ClipperLib::Paths& polygons) { return Path::fromQt(fromClipper(unitedPolygons(polygons))); }
 
 }  // namespace
 
@@ -368,8 +387,11 @@ bool uniteSimple(const std::vector<std::vector<Point>>& polygons, std::vector<st
         std::size_t polygon, index;
         double minX, maxX, minY, maxY;
     };
-    std::vector<Side> sides;
-    std::vector<Rect> boxes(m, Rect::null());
+    // The working lists are kept across calls: the body is united every frame.
+    thread_local std::vector<Side> sides;
+    thread_local std::vector<Rect> boxes;
+    sides.clear();
+    boxes.assign(m, Rect::null());
     for (std::size_t a = 0; a < m; ++a) {
         const std::vector<Point>& p = polygons[a];
         double x0 = p[0].x, x1 = p[0].x, y0 = p[0].y, y1 = p[0].y;
@@ -388,8 +410,10 @@ bool uniteSimple(const std::vector<std::vector<Point>>& polygons, std::vector<st
         double t;  // along the side
         std::size_t node;
     };
-    std::vector<Point> nodes;
-    std::vector<Meeting> meetings;
+    thread_local std::vector<Point> nodes;
+    thread_local std::vector<Meeting> meetings;
+    nodes.clear();
+    meetings.clear();
     for (std::size_t i = 0; i < sides.size(); ++i) {
         const Side& e = sides[i];
         for (std::size_t j = i + 1; j < sides.size() && sides[j].minY <= e.maxY; ++j) {
@@ -418,12 +442,14 @@ bool uniteSimple(const std::vector<std::vector<Point>>& polygons, std::vector<st
             nodes.push_back(p0 + r * t);
         }
     }
-    std::vector<std::size_t> other(nodes.size() * 2);  // the polygon each meeting crosses
+    thread_local std::vector<std::size_t> other;  // the polygon each meeting crosses
+    other.assign(nodes.size() * 2, 0);
     for (std::size_t k = 0; k < meetings.size(); k += 2) {
         other[k] = meetings[k + 1].polygon;
         other[k + 1] = meetings[k].polygon;
     }
-    std::vector<std::size_t> order(meetings.size());
+    thread_local std::vector<std::size_t> order;
+    order.resize(meetings.size());
     for (std::size_t k = 0; k < order.size(); ++k) order[k] = k;
     std::sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) {
         const Meeting &x = meetings[a], &y = meetings[b];
@@ -437,10 +463,13 @@ bool uniteSimple(const std::vector<std::vector<Point>>& polygons, std::vector<st
     struct Piece {
         std::size_t polygon, from, to;  // positions in order
     };
-    std::vector<Piece> pieces;
+    thread_local std::vector<Piece> pieces;
+    pieces.clear();
     constexpr std::size_t none = static_cast<std::size_t>(-1);
-    std::vector<std::size_t> out(nodes.size(), none);
-    std::vector<char> inside(m);
+    thread_local std::vector<std::size_t> out;
+    thread_local std::vector<char> inside;
+    out.assign(nodes.size(), none);
+    inside.assign(m, 0);
     std::size_t begin = 0;
     std::size_t added = loops.size();
     for (std::size_t a = 0; a < m; ++a) {
@@ -476,7 +505,8 @@ bool uniteSimple(const std::vector<std::vector<Point>>& polygons, std::vector<st
     }
 
     // Each piece runs on to the piece that leaves the node where it ends.
-    std::vector<char> used(pieces.size(), 0);
+    thread_local std::vector<char> used;
+    used.assign(pieces.size(), 0);
     for (std::size_t first = 0; first < pieces.size(); ++first) {
         if (used[first]) continue;
         std::vector<Point> loop;
@@ -507,16 +537,24 @@ bool uniteSimple(const std::vector<std::vector<Point>>& polygons, std::vector<st
 
 }  // namespace
 
+Path Path::unionOf(const std::vector<Path>& paths, double tolerance) {
+    QPainterPath out;
+    out.setFillRule(Qt::WindingFill);
+    for (const std::vector<Point>& loop : unionLoops(paths, tolerance)) addClosedPolygon(out, loop.data(), loop.size());
+    return fromQt(std::move(out));
+}
+
 // Outlines that flatten to one simple polygon each (a torso and its limbs) are united by
 // their crossings; anything else goes to the polygon clipper.
-Path Path::unionOf(const std::vector<Path>& paths, double tolerance) {
-    std::vector<std::vector<Contour>> flat;
-    flat.reserve(paths.size());
+std::vector<std::vector<Point>> Path::unionLoops(const std::vector<Path>& paths, double tolerance) {
+    // Kept across calls: the body is united every frame.
+    thread_local std::vector<std::vector<Contour>> flat;
+    flat.resize(paths.size());
     std::vector<std::vector<Point>> simple;
     bool single = true;  // every path one polygon with an area
-    for (const Path& p : paths) {
-        flat.push_back(p.flattened(tolerance));
-        const std::vector<Contour>& contours = flat.back();
+    for (std::size_t i = 0; i < paths.size(); ++i) {
+        flatten(paths[i].m_path, tolerance, nullptr, flat[i]);
+        const std::vector<Contour>& contours = flat[i];
         if (!single || contours.empty()) continue;
         std::vector<Point> polygon;
         for (const Point& q : contours[0].points)
@@ -528,19 +566,20 @@ Path Path::unionOf(const std::vector<Path>& paths, double tolerance) {
         simple.push_back(std::move(polygon));
     }
     std::vector<std::vector<Point>> loops;
-    if (single && uniteSimple(simple, loops)) {
-        QPainterPath out;
-        out.setFillRule(Qt::WindingFill);
-        for (const std::vector<Point>& loop : loops) addClosedPolygon(out, loop.data(), loop.size());
-        return fromQt(std::move(out));
-    }
+    if (single && uniteSimple(simple, loops)) return loops;
     ClipperLib::Paths polygons;
     for (const std::vector<Contour>& contours : flat) {
         double area = 0;
         for (const Contour& c : contours) area += signedArea(c.points);
         addPolygons(contours, area < 0, polygons);
     }
-    return unitePolygons(polygons);
+    for (const ClipperLib::Path& polygon : unitedPolygons(polygons)) {
+        if (polygon.size() < 3) continue;
+        std::vector<Point>& loop = loops.emplace_back(polygon.size());
+        for (std::size_t i = 0; i < polygon.size(); ++i)
+            loop[i] = {static_cast<double>(polygon[i].X) / clipperUnit, static_cast<double>(polygon[i].Y) / clipperUnit};
+    }
+    return loops;
 }
 
 namespace {
@@ -604,9 +643,11 @@ Path Path::dilated(double r, double tolerance) const {
     QPainterPath out;
     out.setFillRule(Qt::WindingFill);
     // The flattened region also tells each contour's filled side.
-    const std::vector<Contour> contours = flattened(tolerance);
-    std::vector<Point> p, dir, normal, loop;
-    std::vector<double> len;
+    // Kept across calls: outlines are grown every frame.
+    thread_local std::vector<Contour> contours;
+    thread_local std::vector<Point> p, dir, normal, loop;
+    thread_local std::vector<double> len;
+    flatten(m_path, tolerance, nullptr, contours);
     for (const Contour& c : contours) {
         p.clear();
         for (const Point& q : c.points)
@@ -750,9 +791,12 @@ Path Path::strokeRegion(double width, double tolerance) const {
     const double r = width / 2;
     QPainterPath out;
     out.setFillRule(Qt::WindingFill);
-    std::vector<Point> p, loop, dir;
-    std::vector<double> len;
-    for (const Contour& c : flattened(tolerance)) {
+    // Kept across calls: strokes are made every frame.
+    thread_local std::vector<Contour> contours;
+    thread_local std::vector<Point> p, loop, dir;
+    thread_local std::vector<double> len;
+    flatten(m_path, tolerance, nullptr, contours);
+    for (const Contour& c : contours) {
         p.clear();
         for (const Point& q : c.points)
             if (p.empty() || !(q == p.back())) p.push_back(q);

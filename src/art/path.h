@@ -71,6 +71,8 @@ public:
     // The union of the paths' regions as polygons within tolerance of the curves. Each path is
     // taken wound one way, so that overlapping paths unite instead of cancelling.
     [[nodiscard]] static Path unionOf(const std::vector<Path>& paths, double tolerance);
+    // The same union as its closed polygons, each point once (the last does not repeat the first).
+    [[nodiscard]] static std::vector<std::vector<Point>> unionLoops(const std::vector<Path>& paths, double tolerance);
     // The part of the region inside the rectangle, as polygons within tolerance of the curves.
     [[nodiscard]] Path cutTo(const Rect& r, double tolerance) const;
     [[nodiscard]] Path transformed(const Transform& t) const;

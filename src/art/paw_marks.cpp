@@ -25,7 +25,8 @@ void Art::pawMarks(const Rig& rig, const std::vector<Leg>& legs) const {
         const Point P = toward(legs[1].toe, legs[3].toe, t);
         local(P.x, P.y, 0, p.turn < 0 ? -1 : 1, 1, [&] {
             g.setAlpha(0.86 * p.crawl);
-            stroke(Line(-17, -6).q(-5, -12, 4, -7), mark, 1.25);
+            thread_local const Path forearm = Line(-17, -6).q(-5, -12, 4, -7).path;
+            strokeShape(forearm, mark, 1.25);
         });
     }
 
@@ -42,17 +43,16 @@ void Art::pawMarks(const Rig& rig, const std::vector<Leg>& legs) const {
                 const double rot = mix(-0.2, 0.97, std::max({p.seated, p.wash, p.fold, p.lie, p.stretch})) * sx;
                 local(leg.toe.x, leg.toe.y, rot, sx, 1, [&] {
                     g.setAlpha(tw);
-                    stroke(Line(-11, -6).q(-13, 3, -7, 8), mark, kind == PetKind::whiteDog ? 1.65 : 0.93);
+                    thread_local const Path toes = Line(-11, -6).q(-13, 3, -7, 8).path;
+                    strokeShape(toes, mark, kind == PetKind::whiteDog ? 1.65 : 0.93);
                 });
             }
             if (p.huntReach > 0.01) {
                 local(leg.toe.x, leg.toe.y, 0, p.turn < 0 ? -1 : 1, 1, [&] {
                     g.setAlpha(0.92 * p.huntReach);
-                    if (p.turn * sx > 0) {
-                        stroke(Line(-13, 2).q(-8, 11, 3, 9), mark, 1.3);
-                    } else {
-                        stroke(Line(-14, -6).q(-6, -13, 4, -9), mark, 1.3);
-                    }
+                    thread_local const Path under = Line(-13, 2).q(-8, 11, 3, 9).path;
+                    thread_local const Path over = Line(-14, -6).q(-6, -13, 4, -9).path;
+                    strokeShape(p.turn * sx > 0 ? under : over, mark, 1.3);
                 });
             }
         }

@@ -135,6 +135,19 @@ void decimateClosed(std::vector<Point>& pts, double tolerance) {
 }  // namespace
 
 Path Art::softOutline(const Path& united, double strength, double tolerance) const {
+    std::vector<std::vector<Point>> contours;
+    for (Contour& c : united.flattened(softThreshold)) contours.push_back(std::move(c.points));
+    return softOutline(contours, strength, tolerance, false);
+}
+
+Path Art::softOutline(const std::vector<std::vector<Point>>& loops, double strength, double tolerance) const {
+    return softOutline(loops, strength, tolerance, true);
+}
+
+// close: each contour runs on back to its first point (as a closed path's flattened contours
+// end where they start).
+Path Art::softOutline(const std::vector<std::vector<Point>>& contours, double strength, double tolerance,
+                      bool close) const {
     const bool monkey = skin && skin->species == PetSkin::Species::monkey;
     Path out;
     // Kept across calls: the outline is smoothed every frame.
@@ -200,11 +213,13 @@ Path Art::softOutline(const Path& united, double strength, double tolerance) con
     };
 
     thread_local Resampler r;
-    for (const Contour& contour : united.flattened(softThreshold)) {
+    for (const std::vector<Point>& contour : contours) {
         r.samples.clear();
         r.previous.reset();
         r.carried = 0;
-        for (const Point& p : contour.points) r.add(p);
+        for (const Point& p : contour)
+            if (std::isfinite(p.x) && std::isfinite(p.y)) r.add(p);
+        if (close && r.previous && !contour.empty() && !(*r.previous == contour.front())) r.add(contour.front());
         finish(r.samples);
     }
     return out;
@@ -217,6 +232,14 @@ Path Art::unite(const Path& torso, const std::vector<Path>& limbs, double tolera
     all.push_back(torso);
     all.insert(all.end(), limbs.begin(), limbs.end());
     return Path::unionOf(all, tolerance);
+}
+
+std::vector<std::vector<Point>> Art::uniteLoops(const Path& torso, const std::vector<Path>& limbs, double tolerance) {
+    std::vector<Path> all;
+    all.reserve(limbs.size() + 1);
+    all.push_back(torso);
+    all.insert(all.end(), limbs.begin(), limbs.end());
+    return Path::unionLoops(all, tolerance);
 }
 
 std::vector<Leg> Art::adjustedPaws(const Rig& rig) { return quillbox::adjustedPaws(rig); }
@@ -234,7 +257,7 @@ void Art::shadow(const Pose& p) const {
 
 void Art::drawSleepSymbols(const Pose& p) const {
     if (!(p.nap > 0.1)) return;
-    const Line zigzag = Line(-5, -6).l(5, -6).l(-5, 6).l(5, 6);
+    thread_local const Path zigzag = Line(-5, -6).l(5, -6).l(-5, 6).l(5, 6).path;
     for (int k = 0; k < 2; ++k) {
         const double J = std::fmod(0.39 * p.t + k / 2.0, 1.0);
         const double x = ((12 - 4 * J) * p.tight + 21 * J + 59) * p.turn;
@@ -242,8 +265,8 @@ void Art::drawSleepSymbols(const Pose& p) const {
         const double s = 0.63 + 0.6 * J;
         local(x, y, 0.16 + 0.15 * std::sin(4 * J), s, s, [&] {
             g.setAlpha(std::sin(std::numbers::pi * J) * p.nap);
-            stroke(zigzag, paper, 5);
-            stroke(zigzag, ink, 2.1);
+            strokeShape(zigzag, paper, 5);
+            strokeShape(zigzag, ink, 2.1);
         });
     }
 }
@@ -289,10 +312,16 @@ void Art::drawPet(const Pose& pose, bool sleepSymbols) const {
             // The union's chords stray up to 0.15 pixel from the curves, less than resampling
             // at one point and smoothing move the outline anyway; finer chords only multiply
             // the vertices the union has to sort.
-            const Path u = unite(torso, limbs, pixels(0.15));
-            const Rect tb = torso.bounds(), ub = u.bounds();
+            const std::vector<std::vector<Point>> u = uniteLoops(torso, limbs, pixels(0.15));
+            const Rect tb = torso.bounds();
+            double x0 = INFINITY, y0 = INFINITY, x1 = -INFINITY, y1 = -INFINITY;
+            for (const std::vector<Point>& loop : u)
+                for (const Point& q : loop) {
+                    x0 = std::min(x0, q.x), y0 = std::min(y0, q.y);
+                    x1 = std::max(x1, q.x), y1 = std::max(y1, q.y);
+                }
             // A failed union would lose the pet; the plain layers only show a seam.
-            if (!u.isEmpty() && ub.insetBy(-0.5, -0.5).contains(tb)) {
+            if (!u.empty() && Rect(x0, y0, x1 - x0, y1 - y0).insetBy(-0.5, -0.5).contains(tb)) {
                 // Sampled every point, the outline carries several times the vertices the
                 // bitmap can show; those within a twentieth of a pixel of a chord go.
                 layers.push_back(softOutline(u, ease(w), pixels(flatness)));

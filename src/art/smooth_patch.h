@@ -13,5 +13,8 @@ namespace quillbox {
 // points: at least one. ridge: absent, or one entry per point; a corner whose entry is
 // exactly 0 stays sharp (two straight lines) instead of being rounded.
 Path smoothPatch(const std::vector<Point>& points, const std::vector<double>* ridge = nullptr);
+// The signed area that outline encloses, exactly, from the points alone: positive where it
+// runs clockwise on screen (y down), as Path::area counts it.
+double smoothPatchArea(const std::vector<Point>& points, const std::vector<double>* ridge = nullptr);
 
 }  // namespace quillbox

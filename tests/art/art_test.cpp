@@ -69,6 +69,37 @@ TEST(Art, FillWidthGrowsTheShape) {
     EXPECT_EQ(pixelAt(r, 100, 100).r, 255);
 }
 
+// A kept shape drawn small and then large is drawn large as finely as a shape made for that
+// frame, and the same whatever scale it was kept at first.
+TEST(Art, KeptShapesFollowTheScale) {
+    thread_local const Path hoop = Line(-1, 2).c(-10, 13, 10, 13, 1, 2).path;
+    thread_local const Path ring = Line(-8, 0).c(-8, -11, 8, -11, 8, 0).c(8, 11, -8, 11, -8, 0).z().path;
+    auto draw = [](double scale, bool kept) {
+        Raster r(240, 240, 1);
+        const Art art(r.g);
+        art.local(120, 120, 0, scale, scale, [&] {
+            if (kept) {
+                art.strokeShape(hoop, Art::ink, 2.6);
+                art.fillShape(ring, Art::ink, 1.5);
+            } else {
+                art.stroke(hoop, Art::ink, 2.6);
+                art.fill(ring, Art::ink, 1.5);
+            }
+        });
+        const std::uint8_t* bits = r.g.pixels();
+        return std::vector<std::uint8_t>(bits, bits + 240 * 240 * 4);
+    };
+    const std::vector<std::uint8_t> first = draw(9, true);
+    for (const double small : {0.5, 8.7, 9.3}) {
+        draw(small, true);  // kept at this scale first
+        const std::vector<std::uint8_t> kept = draw(9, true), made = draw(9, false);
+        int worst = 0;
+        for (std::size_t i = 0; i < kept.size(); ++i) worst = std::max(worst, std::abs(kept[i] - made[i]));
+        EXPECT_LE(worst, 40) << "kept first at scale " << small;
+        EXPECT_TRUE(kept == first) << "kept first at scale " << small;
+    }
+}
+
 TEST(Art, SilhouetteLeavesOnlyTheOuterRim) {
     // Two overlapping squares, rim 1.02 then body: paper in a ring round the union, ink on the
     // inner seam where one square's edge lies inside the other.

@@ -24,3 +24,16 @@ TEST(SmoothPatch, ZeroRidgeKeepsASharpCorner) {
     EXPECT_TRUE(path.contains({0.5, 0.5}));    // the sharp corner
     EXPECT_FALSE(path.contains({9.5, 9.5}));   // 0.5 is not 0: rounded
 }
+
+// The smooth square loses at each rounded corner the triangle's third that lies outside the
+// curve: 12.5 / 3 of 100.
+TEST(SmoothPatch, AreaIsTheOutlinesOwn) {
+    const std::vector<Point> square{{0, 0}, {10, 0}, {10, 10}, {0, 10}};
+    const std::vector<Point> backwards(square.rbegin(), square.rend());
+    const std::vector<double> sharp{0, 1, 0.5, 1};
+    EXPECT_NEAR(smoothPatchArea(square), 100 - 4 * 12.5 / 3, 1e-9);  // clockwise on screen
+    EXPECT_NEAR(smoothPatchArea(backwards), -(100 - 4 * 12.5 / 3), 1e-9);
+    EXPECT_NEAR(smoothPatchArea(square, &sharp), 100 - 3 * 12.5 / 3, 1e-9);
+    EXPECT_NEAR(smoothPatchArea({{0, 0}, {10, 10}, {10, 0}, {0, 10}}), 0, 1e-9);  // a bow: its halves cancel
+    EXPECT_NEAR(smoothPatchArea(square), smoothPatch(square).area(), 2.5);  // as flattened chords count it
+}
