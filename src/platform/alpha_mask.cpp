@@ -125,14 +125,18 @@ void RowMask::reset(int height) {
 
 bool RowMask::update(int y, const std::uint32_t* row, int width, int threshold) {
     if (y < 0 || y >= height()) return false;
+    // The span is found from both ends, four clear pixels at a time, so that the painted
+    // middle is read once, by the runs.
     std::pair<int, int>& span = spans_[static_cast<std::size_t>(y)];
-    span = {0, -1};
-    if (width > 0 && anyAlpha(row, 0, width)) {
-        int first = 0, last = width - 1;
-        while ((row[first] >> 24) == 0) ++first;
+    int first = 0;
+    while (first + 4 <= width && ((row[first] | row[first + 1] | row[first + 2] | row[first + 3]) >> 24) == 0) first += 4;
+    while (first < width && (row[first] >> 24) == 0) ++first;
+    int last = width - 1;
+    if (first < width) {
+        while (last - 3 > first && ((row[last] | row[last - 1] | row[last - 2] | row[last - 3]) >> 24) == 0) last -= 4;
         while ((row[last] >> 24) == 0) --last;
-        span = {first, last};
     }
+    span = first < width ? std::pair<int, int>{first, last} : std::pair<int, int>{0, -1};
     // The old runs are kept until the new ones are known, in the spare room after them.
     std::vector<std::pair<int, int>>& runs = runs_[static_cast<std::size_t>(y)];
     const std::size_t before = runs.size();

@@ -64,6 +64,15 @@ bool argb(const QImage& image) {
 
 QRect qRect(const PixelRect& r) { return {r.x, r.y, r.width, r.height}; }
 
+// Whether any of the row's words is not zero: ORed whole, a loop the compiler turns into
+// vector instructions.
+bool blank(const uchar* row, int width) {
+    const auto* words = reinterpret_cast<const std::uint32_t*>(row);
+    std::uint32_t all = 0;
+    for (int x = 0; x < width; ++x) all |= words[x];
+    return all == 0;
+}
+
 }  // namespace
 
 FloatingPanel::Changes FloatingPanel::copyChangedRows(const QImage& image) {
@@ -72,9 +81,13 @@ FloatingPanel::Changes FloatingPanel::copyChangedRows(const QImage& image) {
     uchar* to = image_.bits();
     const uchar* from = image.constBits();
     const qsizetype toStride = image_.bytesPerLine(), fromStride = image.bytesPerLine();
+    blankRows_.resize(static_cast<std::size_t>(image.height()), 0);
     for (int y = 0; y < image.height(); ++y, to += toStride, from += fromStride) {
-        if (std::memcmp(to, from, bytes) == 0) continue;
+        // A blank row of the copy needs only the new row read.
+        auto& wasBlank = blankRows_[static_cast<std::size_t>(y)];
+        if (wasBlank ? blank(from, image.width()) : std::memcmp(to, from, bytes) == 0) continue;
         std::memcpy(to, from, bytes);
+        wasBlank = blank(to, image.width());
         changes.runs |= rows_.update(y, reinterpret_cast<const std::uint32_t*>(to), image.width());
         changes.first = std::min(changes.first, y);
         changes.last = y;
@@ -92,6 +105,7 @@ void FloatingPanel::replaceCopy(const QImage& image) {
     }
     // Transparent rows, as the mask starts, are equal already.
     rows_.reset(image_.height());
+    blankRows_.assign(static_cast<std::size_t>(image_.height()), 1);
     copyChangedRows(source);
 }
 

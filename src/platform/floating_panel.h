@@ -90,6 +90,7 @@ private:
     QRect painted_;
     PixelRect imageBox_;  // the painted box in the image's own pixels
     RowMask rows_;        // the copy's runs and spans, row by row
+    std::vector<std::uint8_t> blankRows_;  // the copy's rows whose words are all zero
     bool opaqueValid_ = false;
     std::vector<std::pair<int, int>> runs_;
     std::vector<std::uint32_t> sampled_;
