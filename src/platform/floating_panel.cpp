@@ -64,8 +64,8 @@ bool argb(const QImage& image) {
 
 QRect qRect(const PixelRect& r) { return {r.x, r.y, r.width, r.height}; }
 
-// Whether any of the row's words is not zero: ORed whole, a loop the compiler turns into
-// vector instructions.
+// Whether every word of the row is zero: ORed whole, a loop the compiler turns into vector
+// instructions.
 bool blank(const uchar* row, int width) {
     const auto* words = reinterpret_cast<const std::uint32_t*>(row);
     std::uint32_t all = 0;
