@@ -3,6 +3,7 @@
 // round trip ends each frame). The frames are a walking cat's at one pixel a point, drawn
 // once beforehand, so no drawing is timed. The argument says whether a compositor is
 // assumed: without one the panel is cut to the mask, with one its input follows the mask.
+// The CPU time is the whole process's, Qt's event thread included.
 #include <xcb/xcb.h>
 
 #include <benchmark/benchmark.h>
@@ -65,28 +66,48 @@ void sync() {
     std::free(xcb_get_input_focus_reply(c, xcb_get_input_focus(c), nullptr));
 }
 
-void BM_PanelFrame(benchmark::State& state) {
+// The panel shown with the first frame, the server caught up; false when there is
+// no X server.
+bool start(benchmark::State& state, platform::FloatingPanel& panel, const platform::ScreenMapping& mapping) {
     Session& s = session();
     if (!s.error.empty()) {
         state.SkipWithError(s.error.c_str());
-        return;
+        return false;
     }
-    platform::FloatingPanel panel;
     panel.setCompositing(state.range(0) != 0);
     panel.setInput(platform::FloatingPanel::Input::opaque);
-    panel.setGeometry(400, 300, s.frames.front().width(), s.frames.front().height());
+    const double side = s.frames.front().width();
+    panel.setFrame(Rect(400, 300, side, side), mapping);
     panel.setImage(s.frames.front());
     panel.show();
     QApplication::processEvents();
     sync();
+    return true;
+}
+
+// Each frame a new picture; moving, the panel goes a pixel further too, as it does carried
+// or at play.
+void panelFrames(benchmark::State& state, bool moving) {
+    const std::vector<QImage>& frames = session().frames;  // the application with them
+    const platform::ScreenMapping mapping(Rect(0, 0, 1280, 800));
+    platform::FloatingPanel panel;
+    if (!start(state, panel, mapping)) return;
+    const double side = frames.front().width();
     std::size_t i = 0;
     for (auto _ : state) {
-        panel.setImage(s.frames[++i % s.frames.size()]);
+        ++i;
+        if (moving) panel.setFrame(Rect(400 + static_cast<double>(i % 40), 300, side, side), mapping);
+        panel.setImage(frames[i % frames.size()]);
         QApplication::processEvents();
         sync();
     }
 }
-BENCHMARK(BM_PanelFrame)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
+
+void BM_PanelFrame(benchmark::State& state) { panelFrames(state, false); }
+BENCHMARK(BM_PanelFrame)->Arg(0)->Arg(1)->MeasureProcessCPUTime()->Unit(benchmark::kMicrosecond);
+
+void BM_PanelMovingFrame(benchmark::State& state) { panelFrames(state, true); }
+BENCHMARK(BM_PanelMovingFrame)->Arg(0)->Arg(1)->MeasureProcessCPUTime()->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 

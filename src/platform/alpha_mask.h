@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <utility>
 #include <vector>
 
 class QImage;
@@ -33,5 +34,24 @@ PixelRect paintedBox(const std::uint32_t* argb, int width, int height, int strid
 // scanned: it must hold every pixel above the threshold.
 void opaqueRectsInto(const std::uint32_t* argb, int stride, const PixelRect& box, int threshold,
                      std::vector<PixelRect>& out, std::vector<std::pair<int, int>>& scratch);
+
+// The opaque runs and the painted span of each row of a picture, kept row by row, so that a
+// new picture that changed a few rows costs a scan of those rows only. Its rectangles and
+// box are those opaqueRects and paintedBox give for the whole picture.
+class RowMask {
+public:
+    // `height` rows, all clear.
+    void reset(int height);
+    // Reads row `y` again (`width` pixels); true when its opaque runs changed.
+    bool update(int y, const std::uint32_t* row, int width, int threshold = kOpaqueAlpha);
+    [[nodiscard]] int height() const { return static_cast<int>(spans_.size()); }
+    [[nodiscard]] PixelRect paintedBox() const;
+    // The opaque rectangles, y-x banded, written into `out`.
+    void rectsInto(std::vector<PixelRect>& out) const;
+
+private:
+    std::vector<std::vector<std::pair<int, int>>> runs_;  // start and length of each run
+    std::vector<std::pair<int, int>> spans_;              // first and last painted pixel; first > last when none
+};
 
 }  // namespace quillbox::platform

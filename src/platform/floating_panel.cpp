@@ -1,5 +1,6 @@
 #include "platform/floating_panel.h"
 
+#include <QMoveEvent>
 #include <QPaintEvent>
 #include <QPainter>
 
@@ -32,14 +33,27 @@ FloatingPanel::~FloatingPanel() = default;
 
 QPaintEngine* FloatingPanel::paintEngine() const { return direct_ ? nullptr : QWidget::paintEngine(); }
 
-void FloatingPanel::setFrame(const Rect& frame, const ScreenMapping& mapping) {
+void FloatingPanel::setFrame(const Rect& frame, const ScreenMapping& mapping, bool held) {
     // Callers place panels on whole pixels; anything else is rounded, halves away from
     // zero, origin and size alike, so the size never changes with the position.
     const Rect root = mapping.toRoot(frame);
     const QRect wanted(static_cast<int>(std::round(root.minX())), static_cast<int>(std::round(root.minY())),
                        std::max(1, static_cast<int>(std::round(root.width()))),
                        std::max(1, static_cast<int>(std::round(root.height()))));
-    if (geometry() != wanted) setGeometry(wanted);
+    const QRect current = movedTo_ ? QRect(*movedTo_, size()) : geometry();
+    if (current == wanted) return;
+    // A shown panel that keeps its size moves itself: the request goes out with the frame's
+    // shapes and pixels, and Qt follows from the server's notice. Qt's own move would set
+    // its size hints again and send them at once.
+    if (direct_ && kind_ == Kind::overrideRedirect && isVisible() && wanted.size() == size()) {
+        shape::move(windowNumber(), wanted.x(), wanted.y());
+        movedTo_ = wanted.topLeft();
+        unsent_ = true;
+        if (!held) send();
+        return;
+    }
+    movedTo_.reset();
+    setGeometry(wanted);
 }
 
 namespace {
@@ -48,54 +62,86 @@ bool argb(const QImage& image) {
     return image.format() == QImage::Format_ARGB32_Premultiplied || image.format() == QImage::Format_ARGB32;
 }
 
-PixelRect boxOf(const QImage& image) {
-    return paintedBox(reinterpret_cast<const std::uint32_t*>(image.constBits()), image.width(), image.height(),
-                      static_cast<int>(image.bytesPerLine() / 4));
-}
-
 QRect qRect(const PixelRect& r) { return {r.x, r.y, r.width, r.height}; }
+
+// Whether every word of the row is zero: ORed whole, a loop the compiler turns into vector
+// instructions.
+bool blank(const uchar* row, int width) {
+    const auto* words = reinterpret_cast<const std::uint32_t*>(row);
+    std::uint32_t all = 0;
+    for (int x = 0; x < width; ++x) all |= words[x];
+    return all == 0;
+}
 
 }  // namespace
 
+FloatingPanel::Changes FloatingPanel::copyChangedRows(const QImage& image) {
+    Changes changes{image.height(), -1, false};
+    const auto bytes = static_cast<std::size_t>(image.width()) * 4;
+    uchar* to = image_.bits();
+    const uchar* from = image.constBits();
+    const qsizetype toStride = image_.bytesPerLine(), fromStride = image.bytesPerLine();
+    blankRows_.resize(static_cast<std::size_t>(image.height()), 0);
+    for (int y = 0; y < image.height(); ++y, to += toStride, from += fromStride) {
+        // A blank row of the copy needs only the new row read.
+        auto& wasBlank = blankRows_[static_cast<std::size_t>(y)];
+        if (wasBlank ? blank(from, image.width()) : std::memcmp(to, from, bytes) == 0) continue;
+        std::memcpy(to, from, bytes);
+        wasBlank = blank(to, image.width());
+        changes.runs |= rows_.update(y, reinterpret_cast<const std::uint32_t*>(to), image.width());
+        changes.first = std::min(changes.first, y);
+        changes.last = y;
+    }
+    return changes;
+}
+
+void FloatingPanel::replaceCopy(const QImage& image) {
+    const QImage source = argb(image) ? image : image.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    const bool shareable = direct_ && source.size() == size() && source.format() == QImage::Format_ARGB32_Premultiplied;
+    image_ = shareable ? direct_->sharedImage(source.size()) : QImage();
+    if (image_.isNull()) {
+        image_ = QImage(source.size(), source.format());
+        image_.fill(0);
+    }
+    // Transparent rows, as the mask starts, are equal already.
+    rows_.reset(image_.height());
+    blankRows_.assign(static_cast<std::size_t>(image_.height()), 1);
+    copyChangedRows(source);
+}
+
 void FloatingPanel::setImage(const QImage& image) {
     // The panel keeps a copy of its own: the caller goes on painting into its picture. A
-    // picture of the same size and kind is copied into it where it was painted before or
-    // is painted now, everything else being transparent in both.
+    // picture of the same size and kind is copied into it only in the rows that differ,
+    // whose masks alone are read again.
     const bool reuse = !image_.isNull() && image.size() == image_.size() && image.format() == image_.format() &&
                        argb(image) && image_.isDetached();
-    const QRect before = qRect(imageBox_);
     const QRect panelBefore = painted_;
     // The rows whose pixels differ from the copy's.
     int firstChanged = 0, lastChanged = height() - 1;
+    bool runsChanged = true;
     if (reuse) {
-        imageBox_ = boxOf(image);
-        const QRect copy = before.united(qRect(imageBox_));
-        firstChanged = copy.bottom() + 1;
-        lastChanged = copy.top() - 1;
-        if (!copy.isEmpty()) {
-            const auto bytes = static_cast<std::size_t>(copy.width()) * 4;
-            for (int y = copy.top(); y <= copy.bottom(); ++y) {
-                uchar* to = image_.scanLine(y) + copy.left() * 4;
-                const uchar* from = image.constScanLine(y) + copy.left() * 4;
-                if (std::memcmp(to, from, bytes) == 0) continue;
-                std::memcpy(to, from, bytes);
-                firstChanged = std::min(firstChanged, y);
-                lastChanged = y;
-            }
-        }
+        const Changes changes = copyChangedRows(image);
         // The same pixels as before: the mask, the shapes and the window's pixels stand.
-        if (lastChanged < firstChanged) return;
+        if (changes.last < changes.first) return;
+        firstChanged = changes.first, lastChanged = changes.last;
+        runsChanged = changes.runs;
         // Rows of a picture shown at its own size that did not change are on the screen already.
-        if (image_.size() != size()) firstChanged = 0, lastChanged = height() - 1;
+        if (image_.size() != size()) firstChanged = 0, lastChanged = height() - 1, runsChanged = true;
     } else if (image.isNull()) {
         image_ = QImage();
-        imageBox_ = {};
+        rows_.reset(0);
     } else {
-        image_ = argb(image) ? image.copy() : image.convertToFormat(QImage::Format_ARGB32_Premultiplied);
-        imageBox_ = boxOf(image_);
+        replaceCopy(image);
     }
-    opaqueValid_ = false;
-    scan();
+    imageBox_ = rows_.paintedBox();
+    // Runs that stayed as they were keep the rectangles and so the shapes; the box may
+    // still have moved with the faint pixels.
+    if (runsChanged || !opaqueValid_) {
+        opaqueValid_ = false;
+        scan();
+    } else {
+        painted_ = qRect(imageBox_);
+    }
     updateShapes();
     // Only the part that was painted before or is painted now goes to the server again,
     // after the shapes: pixels outside the bounding shape would be lost.
@@ -109,6 +155,13 @@ void FloatingPanel::setImage(const QImage& image) {
     // A hidden panel is painted in full when it is shown.
     if (isVisible() && !dirty.isEmpty()) direct_->put(shown(), dirty & rect());
     shape::flush();
+    unsent_ = false;
+}
+
+void FloatingPanel::send() {
+    if (!unsent_) return;
+    shape::flush();
+    unsent_ = false;
 }
 
 void FloatingPanel::setInput(Input input) {
@@ -143,10 +196,23 @@ void FloatingPanel::resizeEvent(QResizeEvent* event) {
     update();
 }
 
+void FloatingPanel::moveEvent(QMoveEvent* event) {
+    QWidget::moveEvent(event);
+    if (movedTo_ && pos() == *movedTo_) movedTo_.reset();
+}
+
+bool FloatingPanel::nativeEvent(const QByteArray& eventType, void* message, qintptr* result) {
+    // An override-redirect panel is a child of the root.
+    if (kind_ == Kind::overrideRedirect && eventType == "xcb_generic_event_t")
+        shape::trustConfigure(windowNumber(), message);
+    return QWidget::nativeEvent(eventType, message, result);
+}
+
 const QImage& FloatingPanel::shown() {
     if (image_.isNull() || image_.size() == size()) return image_;
     if (scaled_.size() != size()) {
-        scaled_ = QImage(size(), QImage::Format_ARGB32_Premultiplied);
+        scaled_ = direct_ ? direct_->sharedImage(size()) : QImage();
+        if (scaled_.isNull()) scaled_ = QImage(size(), QImage::Format_ARGB32_Premultiplied);
         scaledStale_ = rect();
     }
     if (!scaledStale_.isEmpty()) {
@@ -188,11 +254,9 @@ void FloatingPanel::scan() {
     const QSize size = this->size();
     const PixelRect box = imageBox_;
     if (image_.isNull() || size.isEmpty() || box.width <= 0) return;
-    const auto* bits = reinterpret_cast<const std::uint32_t*>(image_.constBits());
-    const int stride = static_cast<int>(image_.bytesPerLine() / 4);
     if (image_.size() == size) {
-        painted_ = QRect(box.x, box.y, box.width, box.height);
-        opaqueRectsInto(bits, stride, box, kOpaqueAlpha, opaque_, runs_);
+        painted_ = qRect(box);
+        rows_.rectsInto(opaque_);
         return;
     }
     // A picture of another size is scaled to the panel: the mask samples it at the centre
@@ -203,6 +267,8 @@ void FloatingPanel::scan() {
     const int right = std::min(size.width(), static_cast<int>(std::ceil((box.x + box.width) / sx)) + 1);
     const int bottom = std::min(size.height(), static_cast<int>(std::ceil((box.y + box.height) / sy)) + 1);
     painted_ = QRect(left, top, right - left, bottom - top);
+    const auto* bits = reinterpret_cast<const std::uint32_t*>(image_.constBits());
+    const int stride = static_cast<int>(image_.bytesPerLine() / 4);
     // Only the box is written and then read, so the rest of the buffer is left as it is.
     sampled_.resize(static_cast<std::size_t>(size.width()) * size.height());
     columns_.resize(static_cast<std::size_t>(size.width()));

@@ -34,13 +34,16 @@ public:
     explicit FloatingPanel(Kind kind = Kind::overrideRedirect);
     ~FloatingPanel() override;
 
-    // The frame in global points, on whole pixels (other values are rounded).
-    void setFrame(const Rect& frame, const ScreenMapping& mapping);
+    // The frame in global points, on whole pixels (other values are rounded). A held move
+    // waits for the next picture or `send`, to reach the server in the same write.
+    void setFrame(const Rect& frame, const ScreenMapping& mapping, bool held = false);
     // The contents, drawn over the whole panel (any size; it is scaled to the panel). The
     // panel keeps a copy.
     void setImage(const QImage& image);
     void setInput(Input input);
     void setCompositing(bool compositing);
+    // Sends a held move that no picture took along.
+    void send();
 
     [[nodiscard]] std::uint32_t windowNumber();
     [[nodiscard]] Input input() const { return input_; }
@@ -54,6 +57,8 @@ protected:
     void paintEvent(QPaintEvent* event) override;
     void showEvent(QShowEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
+    void moveEvent(QMoveEvent* event) override;
+    bool nativeEvent(const QByteArray& eventType, void* message, qintptr* result) override;
 
 private:
     void scan();
@@ -62,14 +67,30 @@ private:
     [[nodiscard]] const QImage& shown();
 
     Kind kind_;
+    // Where the panel last moved itself to, past Qt, until Qt has heard of it.
+    std::optional<QPoint> movedTo_;
+    bool unsent_ = false;  // a move waits in the connection's buffer
     QImage image_;
     Input input_ = Input::none;
     bool compositing_ = false;
+    // Copies `image` (of the copy's size and kind) into the copy where its rows differ;
+    // the first and last row that did, and whether the opaque runs changed.
+    struct Changes {
+        int first = 0;
+        int last = -1;
+        bool runs = false;
+    };
+    Changes copyChangedRows(const QImage& image);
+    // A new copy of `image`, in the window's shared memory when it is shown at its own size.
+    void replaceCopy(const QImage& image);
+
     // The image's opaque rectangles and the box of its painted pixels, in panel pixels,
     // and the buffers their scan reuses.
     std::vector<PixelRect> opaque_;
     QRect painted_;
     PixelRect imageBox_;  // the painted box in the image's own pixels
+    RowMask rows_;        // the copy's runs and spans, row by row
+    std::vector<std::uint8_t> blankRows_;  // the copy's rows whose words are all zero
     bool opaqueValid_ = false;
     std::vector<std::pair<int, int>> runs_;
     std::vector<std::uint32_t> sampled_;

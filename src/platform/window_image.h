@@ -1,12 +1,13 @@
 // Pixels put straight into one of our own X windows over Qt's connection, past Qt's backing
 // store: only the part that changed travels, and nothing waits for the server. Where the
-// server shares memory with us the pixels go through a segment of shared memory, used
-// again only once the server says it has read it (a segment still being read is never
-// waited for: that put goes over the connection instead; at the panels' frame rates the
-// server has read it long before the next frame, so one segment, no larger than the box
-// put, is enough). It works on windows of depth 24
-// or 32 whose pixels the server stores as 32-bit words in this machine's byte order;
-// elsewhere, and without an X11 display, `open` gives nothing.
+// server shares memory with us, the window's picture itself lives in a segment of shared
+// memory (`sharedImage`) that the server reads from when a part of it is put: no copy is
+// made for a put and no event comes back. The picture may change again before the server
+// has read a put (it is never waited for); it then reads the newer rows, which are put
+// again right after, so the window always ends with the latest picture. Pictures not made
+// there go over the connection. It works on windows of depth 24 or 32 whose pixels the
+// server stores as 32-bit words in this machine's byte order; elsewhere, and without an
+// X11 display, `open` gives nothing.
 //
 // Without a compositor every frame whose shape grows makes the server ask for the pixels
 // it uncovered (an expose); the put that follows the shape in the same frame has already
@@ -16,6 +17,7 @@
 #pragma once
 
 #include <QAbstractNativeEventFilter>
+#include <QImage>
 #include <QRect>
 
 #include <array>
@@ -23,8 +25,6 @@
 #include <cstdint>
 #include <memory>
 #include <vector>
-
-class QImage;
 
 namespace quillbox::platform {
 
@@ -35,6 +35,11 @@ public:
     WindowImage(const WindowImage&) = delete;
     WindowImage& operator=(const WindowImage&) = delete;
 
+    // A transparent picture of `size` (premultiplied ARGB) in memory the server shares, for
+    // the caller to keep as its copy of the window's pixels and to put from; null when the
+    // server shares no memory. Only the latest one is shared: an earlier one stays a valid
+    // picture but goes over the connection.
+    [[nodiscard]] QImage sharedImage(const QSize& size);
     // Puts `box` of `image` (premultiplied ARGB) at the same place in the window; with a
     // null image, transparent pixels. The box must lie inside the window. The requests wait
     // in the connection's buffer like shapes do (see window_shape.h).
@@ -45,17 +50,8 @@ public:
 private:
     WindowImage(void* connection, std::uint32_t window, std::uint32_t gc, std::uint8_t depth, std::uint32_t maxBytes);
 
-    struct Segment {
-        std::uint32_t id = 0;  // the server's name for it; 0 until attached
-        int key = -1;
-        void* memory = nullptr;
-        std::size_t bytes = 0;
-        bool busy = false;  // put, and not yet read by the server
-    };
-    // A free segment of at least `bytes`, made or grown as needed; null when none is free
-    // or the server cannot share memory.
-    Segment* freeSegment(std::size_t bytes);
-    void release(Segment& segment);
+    // Whether `image` is the latest shared picture.
+    [[nodiscard]] bool shared(const QImage& image) const;
     void putOverConnection(const QImage& image, const QRect& r);
     void remember(std::uint32_t sequence, const QRect& box);
     // Whether a put after the event numbered `sequence` covered `r`.
@@ -67,8 +63,11 @@ private:
     std::uint8_t depth_;
     std::uint32_t maxBytes_;  // the largest image data one request may carry
     bool sharing_ = false;
-    std::uint8_t completionEvent_ = 0;
-    std::array<Segment, 1> segments_;
+    // The latest shared picture: the server's name for its segment, its memory and the
+    // serial number of the picture made on it (a copy made from it has another).
+    std::uint32_t segment_ = 0;
+    const void* sharedBits_ = nullptr;
+    qint64 sharedSerial_ = -1;
     std::vector<std::uint32_t> rows_;  // the box's rows, contiguous, as a request carries them
     // The latest puts. Events carry 16 bits of the number, so puts older than a second are
     // not compared: their numbers could have come round again.

@@ -96,6 +96,8 @@ void Desktop::render() {
 
     renderBowl();
     renderProps();
+    // Moves that no new picture carried go out now, in one write.
+    for (Surface* surface : {&panel, &host_.bowlPanel(), &host_.propsPanel()}) surface->send();
     lastPaint = host_.uptime();
     updateHit();
 }

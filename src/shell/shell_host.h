@@ -32,8 +32,11 @@ class Surface {
 public:
     virtual ~Surface() = default;
     [[nodiscard]] virtual Rect frame() const = 0;
+    // A move may wait for the frame's picture or `send`.
     virtual void setFrame(const Rect& frame) = 0;
     virtual void setImage(const QImage& image) = 0;
+    // Sends a move that no picture took along.
+    virtual void send() {}
     [[nodiscard]] virtual bool visible() const = 0;
     // Shows the panel above other windows without activating anything.
     virtual void orderFront() = 0;

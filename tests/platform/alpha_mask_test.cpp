@@ -4,6 +4,8 @@
 
 #include <QImage>
 
+#include <algorithm>
+
 using namespace quillbox::platform;
 
 namespace {
@@ -129,4 +131,54 @@ TEST(AlphaMask, ScansAgreeWithAPixelByPixelReading) {
                 ASSERT_EQ(covered(rects, x, y), (data[static_cast<std::size_t>(y * width + x)] >> 24) > 60)
                     << x << "," << y;
     }
+}
+
+// A picture changed a few rows at a time, the mask told only of those rows: its rectangles
+// and box are those of the whole picture read again, and a step that changed no row's runs
+// leaves the rectangles as they were.
+TEST(AlphaMask, RowMaskFollowsChangedRowsAsAWholeScanWould) {
+    std::uint32_t seed = 777;
+    const auto next = [&seed] {
+        seed = seed * 1664525u + 1013904223u;
+        return seed >> 8;
+    };
+    const std::uint32_t alphas[] = {0, 1, 60, 61, 255};
+    const int width = 23, height = 11;
+    std::vector<std::uint32_t> data(static_cast<std::size_t>(width * height), 0);
+    RowMask mask;
+    mask.reset(height);
+    std::vector<PixelRect> rects, before;
+    for (int step = 0; step < 300; ++step) {
+        SCOPED_TRACE(step);
+        bool runsChanged = false;
+        const int changes = static_cast<int>(next() % 4);
+        for (int i = 0; i < changes; ++i) {
+            const int y = static_cast<int>(next() % height);
+            std::uint32_t* row = data.data() + static_cast<std::ptrdiff_t>(y) * width;
+            // A run repainted, a faint pixel, or the row cleared.
+            const int kind = static_cast<int>(next() % 3);
+            if (kind == 0) {
+                const int from = static_cast<int>(next() % width), length = 1 + static_cast<int>(next() % 8);
+                const std::uint32_t alpha = alphas[next() % 5];
+                for (int x = from; x < std::min(width, from + length); ++x) row[x] = alpha << 24;
+            } else if (kind == 1) {
+                row[next() % width] = (next() % 2 ? 1u : 255u) << 24;
+            } else {
+                std::fill(row, row + width, 0u);
+            }
+            runsChanged |= mask.update(y, row, width);
+        }
+        before = rects;
+        mask.rectsInto(rects);
+        EXPECT_EQ(rects, opaqueRects(data.data(), width, height, width));
+        EXPECT_EQ(mask.paintedBox(), plainBox(data, width, height));
+        if (!runsChanged) {
+            EXPECT_EQ(rects, before);
+        }
+    }
+    // Cleared again, nothing is left.
+    mask.reset(height);
+    mask.rectsInto(rects);
+    EXPECT_TRUE(rects.empty());
+    EXPECT_EQ(mask.paintedBox(), PixelRect{});
 }

@@ -209,6 +209,27 @@ TEST_P(PanelPictures, ShowsTheLastOfARunOfPicturesAndRepaintsWhatWasCovered) {
     }, 3s)) << hex(x.pixel(kLeft + squareX + 30, kTop + squareY + 30));
 }
 
+// Moves the panel makes itself, held for pictures that never come: the window ends where
+// the last one put it with its picture, and Qt, which only hears of them, follows.
+TEST_P(PanelPictures, MovesItselfAndQtFollows) {
+    ASSERT_TRUE(probe.ask("moves 30 4"));
+    const int left = kLeft + 120;
+    EXPECT_TRUE(XSession::eventually([&] {
+        const auto g = x.geometryOf(panel);
+        return g && *g == Geometry{left, kTop, 160, 160};
+    })) << (x.geometryOf(panel) ? x.geometryOf(panel)->x : -1);
+    EXPECT_TRUE(XSession::eventually([&] {
+        const auto qt = probe.ask("where");
+        return qt && (*qt)["x"] == left && (*qt)["y"] == kTop && (*qt)["width"] == 160;
+    })) << probe.ask("where")->dump();
+    EXPECT_TRUE(XSession::eventually([&] {
+        auto middle = x.pixel(left + 80, kTop + 80);
+        return middle && reddish(*middle);
+    })) << hex(x.pixel(left + 80, kTop + 80));
+    EXPECT_TRUE(XSession::eventually([&] { return x.pixel(kLeft + 40, kTop + 80) == kBackground; }))
+        << hex(x.pixel(kLeft + 40, kTop + 80));
+}
+
 INSTANTIATE_TEST_SUITE_P(Compositors, PanelPictures, ::testing::Values(Compositor::none, Compositor::picom),
                          [](const auto& info) { return name(info.param); });
 

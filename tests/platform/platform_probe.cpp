@@ -13,6 +13,9 @@
 //   time N              the mean cost of N window-list samples, in milliseconds
 //   pictures N [F]      shows N squares in turn on the panel in one go (see squarePicture),
 //                       drawn at F pixels a panel pixel (1 unless told)
+//   moves N DX          moves the panel N times DX pixels right as the desktop does, each
+//                       move held for a picture that does not come, then sent
+//   where               where Qt has the panel, in root pixels
 //   ping                {"pong":true}, to know that everything before it was printed
 //   quit
 // With --monitor it also prints every click and scroll in other applications.
@@ -233,6 +236,19 @@ int main(int argc, char** argv) {
                 if (!(line >> f) || f < 1) f = 1;
                 for (int k = 0; k < n && panel; ++k) panel->setImage(squarePicture(k, f));
                 say({{"pictures", n}});
+            } else if (command == "moves") {
+                int n = 1, dx = 1;
+                line >> n >> dx;
+                const ScreenMapping map = desktop->mapping();
+                for (int k = 1; k <= n && panel; ++k) {
+                    panelX += dx;
+                    panel->setFrame(map.toGlobal(Rect(panelX, panelY, 160, 160)), map, true);
+                }
+                if (panel) panel->send();
+                say({{"moves", n}});
+            } else if (command == "where") {
+                const QRect g = panel ? panel->geometry() : QRect();
+                say({{"x", g.x()}, {"y", g.y()}, {"width", g.width()}, {"height", g.height()}});
             } else if (command == "ping") {
                 say({{"pong", true}});
             } else if (command == "quit") {

@@ -36,9 +36,6 @@ bool wordsOfDepth(xcb_connection_t* c, std::uint8_t depth) {
     return false;
 }
 
-// Segments grow in steps, so that a box a little larger than the last does not make a new one.
-constexpr std::size_t kSegmentStep = 64 * 1024;
-
 }  // namespace
 
 std::unique_ptr<WindowImage> WindowImage::open(std::uint32_t window) {
@@ -55,10 +52,8 @@ std::unique_ptr<WindowImage> WindowImage::open(std::uint32_t window) {
     // The request's own fields take 24 bytes.
     const std::uint32_t maxBytes = xcb_get_maximum_request_length(c) * 4 - 24;
     std::unique_ptr<WindowImage> image(new WindowImage(c, window, gc, depth, maxBytes));
-    if (const xcb_query_extension_reply_t* shm = xcb_get_extension_data(c, &xcb_shm_id); shm && shm->present) {
+    if (const xcb_query_extension_reply_t* shm = xcb_get_extension_data(c, &xcb_shm_id); shm && shm->present)
         image->sharing_ = true;
-        image->completionEvent_ = static_cast<std::uint8_t>(shm->first_event + XCB_SHM_COMPLETION);
-    }
     QCoreApplication::instance()->installNativeEventFilter(image.get());
     return image;
 }
@@ -70,84 +65,72 @@ WindowImage::WindowImage(void* connection, std::uint32_t window, std::uint32_t g
 WindowImage::~WindowImage() {
     if (QCoreApplication* app = QCoreApplication::instance()) app->removeNativeEventFilter(this);
     auto* c = static_cast<xcb_connection_t*>(connection_);
-    const bool connected = qtConnection() == c;  // false once the connection has gone with the application
-    for (Segment& segment : segments_) {
-        if (connected && segment.id) xcb_shm_detach(c, segment.id);
-        segment.id = 0;
-        release(segment);
-    }
-    if (!connected) return;
+    if (qtConnection() != c) return;  // gone with the application
+    // The memory itself stays until the last picture on it has gone.
+    if (segment_) xcb_shm_detach(c, segment_);
     xcb_free_gc(c, gc_);
     xcb_flush(c);
 }
 
-void WindowImage::release(Segment& segment) {
-    if (segment.memory) shmdt(segment.memory);
-    segment = Segment{};
-}
-
-WindowImage::Segment* WindowImage::freeSegment(std::size_t bytes) {
-    if (!sharing_) return nullptr;
+QImage WindowImage::sharedImage(const QSize& size) {
+    if (!sharing_ || size.isEmpty()) return {};
     auto* c = static_cast<xcb_connection_t*>(connection_);
-    Segment* chosen = nullptr;
-    for (Segment& segment : segments_) {
-        if (segment.busy) continue;
-        if (segment.memory && segment.bytes >= bytes) return &segment;
-        if (!chosen) chosen = &segment;
-    }
-    if (!chosen) return nullptr;
-    // Made, or made again larger: the server lets go of the old one first.
-    if (chosen->id) xcb_shm_detach(c, chosen->id);
-    release(*chosen);
-    const std::size_t size = (bytes + kSegmentStep - 1) / kSegmentStep * kSegmentStep;
-    const int key = shmget(IPC_PRIVATE, size, IPC_CREAT | 0600);
+    if (segment_) xcb_shm_detach(c, segment_);
+    segment_ = 0;
+    sharedBits_ = nullptr;
+    sharedSerial_ = -1;
+    const std::size_t bytes = static_cast<std::size_t>(size.width()) * static_cast<std::size_t>(size.height()) * 4;
+    const int key = shmget(IPC_PRIVATE, bytes, IPC_CREAT | 0600);
     void* memory = key < 0 ? reinterpret_cast<void*>(-1) : shmat(key, nullptr, 0);
     if (memory == reinterpret_cast<void*>(-1)) {
         if (key >= 0) shmctl(key, IPC_RMID, nullptr);
         sharing_ = false;
-        return nullptr;
+        return {};
     }
     const xcb_shm_seg_t id = xcb_generate_id(c);
     // A server on another machine cannot attach it: asked once per segment, so that
     // such a server is known before any pixels are lost.
-    xcb_generic_error_t* error = xcb_request_check(c, xcb_shm_attach_checked(c, id, static_cast<std::uint32_t>(key), 0));
+    xcb_generic_error_t* error = xcb_request_check(c, xcb_shm_attach_checked(c, id, static_cast<std::uint32_t>(key), 1));
     // Gone once both sides have let go of it.
     shmctl(key, IPC_RMID, nullptr);
     if (error) {
         std::free(error);
         shmdt(memory);
         sharing_ = false;
-        return nullptr;
+        return {};
     }
-    *chosen = Segment{id, key, memory, size, false};
-    return chosen;
+    // New segments are zero: transparent. The last picture on it lets go of the memory.
+    QImage image(static_cast<uchar*>(memory), size.width(), size.height(), size.width() * 4,
+                 QImage::Format_ARGB32_Premultiplied, [](void* m) { shmdt(m); }, memory);
+    if (image.isNull()) {
+        shmdt(memory);
+        xcb_shm_detach(c, id);
+        return {};
+    }
+    segment_ = id;
+    sharedBits_ = image.constBits();
+    sharedSerial_ = image.cacheKey() >> 32;
+    return image;
+}
+
+bool WindowImage::shared(const QImage& image) const {
+    return segment_ && !image.isNull() && image.constBits() == sharedBits_ && (image.cacheKey() >> 32) == sharedSerial_;
 }
 
 void WindowImage::put(const QImage& image, const QRect& box) {
     QRect r = box;
     if (!image.isNull()) r &= image.rect();
     if (r.isEmpty()) return;
-    const auto width = static_cast<std::size_t>(r.width());
-    const std::size_t bytes = width * 4 * static_cast<std::size_t>(r.height());
-    Segment* segment = freeSegment(bytes);
-    if (!segment) {
+    if (!shared(image)) {
         putOverConnection(image, r);
         return;
     }
-    auto* out = static_cast<std::uint8_t*>(segment->memory);
-    if (image.isNull()) {
-        std::memset(out, 0, bytes);
-    } else {
-        for (int y = 0; y < r.height(); ++y)
-            std::memcpy(out + width * 4 * static_cast<std::size_t>(y),
-                        image.constScanLine(r.top() + y) + static_cast<std::ptrdiff_t>(r.left()) * 4, width * 4);
-    }
     auto* c = static_cast<xcb_connection_t*>(connection_);
-    const auto w = static_cast<std::uint16_t>(r.width()), h = static_cast<std::uint16_t>(r.height());
-    const xcb_void_cookie_t cookie =
-        xcb_shm_put_image(c, window_, gc_, w, h, 0, 0, w, h, static_cast<std::int16_t>(r.left()),
-                          static_cast<std::int16_t>(r.top()), depth_, XCB_IMAGE_FORMAT_Z_PIXMAP, 1, segment->id, 0);
-    segment->busy = true;
+    const xcb_void_cookie_t cookie = xcb_shm_put_image(
+        c, window_, gc_, static_cast<std::uint16_t>(image.width()), static_cast<std::uint16_t>(image.height()),
+        static_cast<std::uint16_t>(r.left()), static_cast<std::uint16_t>(r.top()), static_cast<std::uint16_t>(r.width()),
+        static_cast<std::uint16_t>(r.height()), static_cast<std::int16_t>(r.left()), static_cast<std::int16_t>(r.top()),
+        depth_, XCB_IMAGE_FORMAT_Z_PIXMAP, 0, segment_, 0);
     remember(cookie.sequence, r);
 }
 
@@ -190,28 +173,16 @@ void WindowImage::putOverConnection(const QImage& image, const QRect& r) {
     }
 }
 
-// The server has read a segment: it may be written again. Exposes already painted stop
-// here; other events go on to Qt.
+// Exposes already painted stop here; other events go on to Qt.
 bool WindowImage::nativeEventFilter(const QByteArray& eventType, void* message, qintptr*) {
     if (eventType != "xcb_generic_event_t") return false;
     const auto* event = static_cast<const xcb_generic_event_t*>(message);
-    const auto type = static_cast<std::uint8_t>(event->response_type & 0x7f);
-    if (type == XCB_EXPOSE) {
-        const auto* expose = reinterpret_cast<const xcb_expose_event_t*>(event);
-        if (expose->window != window_) return false;
-        if (!exposing_ && paintedSince(expose->sequence, QRect(expose->x, expose->y, expose->width, expose->height)))
-            return true;
-        exposing_ = expose->count != 0;
-        return false;
-    }
-    if (!sharing_ || type != completionEvent_) return false;
-    const auto* done = reinterpret_cast<const xcb_shm_completion_event_t*>(event);
-    if (done->drawable != window_) return false;
-    for (Segment& segment : segments_)
-        if (segment.id == done->shmseg) {
-            segment.busy = false;
-            return true;
-        }
+    if ((event->response_type & 0x7f) != XCB_EXPOSE) return false;
+    const auto* expose = reinterpret_cast<const xcb_expose_event_t*>(event);
+    if (expose->window != window_) return false;
+    if (!exposing_ && paintedSince(expose->sequence, QRect(expose->x, expose->y, expose->width, expose->height)))
+        return true;
+    exposing_ = expose->count != 0;
     return false;
 }
 

@@ -58,6 +58,20 @@ void setInput(std::uint32_t window, const std::vector<PixelRect>& rects) {
                          static_cast<std::uint32_t>(xr.size()), xr.data());
 }
 
+void move(std::uint32_t window, int x, int y) {
+    xcb_connection_t* c = connection();
+    if (!c || window == 0) return;
+    const std::uint32_t values[] = {static_cast<std::uint32_t>(x), static_cast<std::uint32_t>(y)};
+    xcb_configure_window(c, window, XCB_CONFIG_WINDOW_X | XCB_CONFIG_WINDOW_Y, values);
+}
+
+void trustConfigure(std::uint32_t window, void* message) {
+    auto* event = static_cast<xcb_generic_event_t*>(message);
+    if (!event || (event->response_type & 0x7f) != XCB_CONFIGURE_NOTIFY) return;
+    auto* configure = reinterpret_cast<xcb_configure_notify_event_t*>(event);
+    if (configure->window == window && configure->event == window) event->response_type |= 0x80;
+}
+
 void flush() {
     if (xcb_connection_t* c = connection()) xcb_flush(c);
 }

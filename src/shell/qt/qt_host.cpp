@@ -42,7 +42,8 @@ private:
 
 void PanelSurface::setFrame(const Rect& frame) {
     frame_ = frame;
-    panel_.setFrame(frame, services_.mapping());
+    // The desktop sends each frame's moves at its end.
+    panel_.setFrame(frame, services_.mapping(), true);
 }
 
 void PanelSurface::orderFront() {

@@ -30,6 +30,7 @@ public:
     [[nodiscard]] Rect frame() const override { return frame_; }
     void setFrame(const Rect& frame) override;
     void setImage(const QImage& image) override { panel_.setImage(image); }
+    void send() override { panel_.send(); }
     [[nodiscard]] bool visible() const override { return panel_.isVisible(); }
     void orderFront() override;
     void orderOut() override { panel_.hide(); }
