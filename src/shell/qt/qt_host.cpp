@@ -5,6 +5,7 @@
 #include <QGuiApplication>
 #include <QRandomGenerator>
 #include <QScreen>
+#include <QTimerEvent>
 
 #include <algorithm>
 #include <cmath>
@@ -17,25 +18,49 @@ namespace quillbox::shell {
 
 namespace {
 
-class QtTimer final : public Timer {
+// The timer's events come straight to it, without a signal between: it fires every frame.
+class TimerObject final : public QObject {
 public:
-    QtTimer(double seconds, bool repeating, std::function<void()> fire) : timer_(new QTimer) {
-        const int ms = std::max(0, static_cast<int>(seconds * 1000 + 0.5));
-        timer_->setTimerType(ms <= 20 ? Qt::PreciseTimer : Qt::CoarseTimer);
-        timer_->setSingleShot(!repeating);
-        timer_->setInterval(ms);
-        QObject::connect(timer_, &QTimer::timeout, timer_, std::move(fire));
-        timer_->start();
+    TimerObject(bool repeating, std::function<void()> fire) : repeating_(repeating), fire_(std::move(fire)) {}
+
+    void start(int ms, Qt::TimerType type) { id_ = startTimer(ms, type); }
+    // No more firing; the object goes once the event in hand, if any, has been handled.
+    void drop() {
+        if (id_) killTimer(id_);
+        id_ = 0;
+        dropped_ = true;
+        deleteLater();
     }
-    // The timer may be dropped from its own handler: it is deleted once that has returned.
-    ~QtTimer() override {
-        timer_->stop();
-        timer_->disconnect();
-        timer_->deleteLater();
+
+protected:
+    void timerEvent(QTimerEvent* event) override {
+        if (event->timerId() != id_ || dropped_) return;
+        if (!repeating_) {
+            killTimer(id_);
+            id_ = 0;
+        }
+        fire_();
     }
 
 private:
-    QTimer* timer_;
+    bool repeating_;
+    bool dropped_ = false;
+    int id_ = 0;
+    std::function<void()> fire_;
+};
+
+class QtTimer final : public Timer {
+public:
+    QtTimer(double seconds, bool repeating, std::function<void()> fire)
+        : timer_(new TimerObject(repeating, std::move(fire))) {
+        const int ms = std::max(0, static_cast<int>(seconds * 1000 + 0.5));
+        timer_->start(ms, ms <= 20 ? Qt::PreciseTimer : Qt::CoarseTimer);
+    }
+    // The timer may be dropped from its own handler: it is deleted once that has returned.
+    ~QtTimer() override { timer_->drop(); }
+
+private:
+    TimerObject* timer_;
 };
 
 }  // namespace
