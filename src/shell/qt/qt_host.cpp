@@ -7,6 +7,8 @@
 #include <QScreen>
 #include <QTimerEvent>
 
+#include <xcb/xcb.h>
+
 #include <algorithm>
 #include <cmath>
 #include <ctime>
@@ -65,6 +67,27 @@ private:
 
 }  // namespace
 
+PanelMoves::PanelMoves(std::vector<QWidget*> panels) {
+    for (QWidget* panel : panels) panels_.push_back({panel, QSize()});
+}
+
+bool PanelMoves::nativeEventFilter(const QByteArray& eventType, void* message, qintptr*) {
+    if (eventType != "xcb_generic_event_t") return false;
+    const auto* event = static_cast<const xcb_generic_event_t*>(message);
+    if (event->response_type != XCB_CONFIGURE_NOTIFY) return false;  // sent ones cost Qt no round trip
+    const auto* e = reinterpret_cast<const xcb_configure_notify_event_t*>(event);
+    if (e->event != e->window) return false;
+    for (Watched& w : panels_) {
+        if (w.panel->internalWinId() != e->window) continue;
+        const QRect placed = w.panel->geometry();
+        const QSize size(e->width, e->height);
+        if (size == w.reported && size == placed.size() && QPoint(e->x, e->y) == placed.topLeft()) return true;
+        w.reported = size;
+        return false;
+    }
+    return false;
+}
+
 void PanelSurface::setFrame(const Rect& frame) {
     frame_ = frame;
     panel_.setFrame(frame, services_.mapping());
@@ -77,15 +100,18 @@ void PanelSurface::orderFront() {
 
 QtHost::QtHost(platform::DesktopServices& services)
     : services_(services), pet_(services), petSurface_(pet_, services), bowlSurface_(bowl_, services),
-      propsSurface_(props_, services), manageMenu_("导入与管理") {
+      propsSurface_(props_, services), moves_({&pet_, &bowl_, &props_}), manageMenu_("导入与管理") {
     const bool compositing = services_.compositing();
     for (platform::FloatingPanel* panel : {static_cast<platform::FloatingPanel*>(&pet_), &bowl_, &props_}) {
         panel->setCompositing(compositing);
         panel->setInput(platform::FloatingPanel::Input::none);
     }
+    if (QCoreApplication* app = QCoreApplication::instance()) app->installNativeEventFilter(&moves_);
 }
 
-QtHost::~QtHost() = default;
+QtHost::~QtHost() {
+    if (QCoreApplication* app = QCoreApplication::instance()) app->removeNativeEventFilter(&moves_);
+}
 
 QAction* QtHost::addItem(QMenu& menu, const char* title, int tag, const char* icon) {
     QAction* action = menu.addAction(QIcon::fromTheme(icon), QString::fromUtf8(title));
