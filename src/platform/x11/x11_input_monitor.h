@@ -90,6 +90,9 @@ public:
     // Raw pointer input came, or something else may have moved the pointer: the next
     // reading asks the server and waits for its answer.
     void moved();
+    // Whether raw pointer input tells the next reading: while the queries run, the next
+    // answer does.
+    [[nodiscard]] bool hearsRawInput() const { return watching_; }
 
 private:
     std::optional<Reading> query();
