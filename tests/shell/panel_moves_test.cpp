@@ -33,7 +33,9 @@ TEST(PanelMoves, OnlyAReportThatAPanelOfAKnownSizeStandsWhereItWasPutIsKeptFromQ
     const auto window = static_cast<xcb_window_t>(panel.winId());
     const auto otherWindow = static_cast<xcb_window_t>(other.winId());
     PanelMoves moves({&panel});
-    auto kept = [&](xcb_configure_notify_event_t e) { return moves.nativeEventFilter("xcb_generic_event_t", &e, nullptr); };
+    auto kept = [&](xcb_configure_notify_event_t e) {
+        return moves.nativeEventFilter("xcb_generic_event_t", &e, nullptr);
+    };
 
     // Qt hears the panel's size once; after that a report of where it was put is kept.
     EXPECT_FALSE(kept(report(window, {100, 200, 160, 160})));

@@ -244,7 +244,8 @@ void WindowList::structureChanged(const xcb_generic_event_t& event) {
         w = reinterpret_cast<const xcb_configure_notify_event_t&>(event).window;
         const auto carried = carries_.find(w);
         if (carried == carries_.end()) break;
-        if (shown_.contains(w) && newer(event.full_sequence)) moved_.insert(carried->second.begin(), carried->second.end());
+        if (shown_.contains(w) && newer(event.full_sequence))
+            moved_.insert(carried->second.begin(), carried->second.end());
         return;
     }
     case XCB_MAP_NOTIFY: w = reinterpret_cast<const xcb_map_notify_event_t&>(event).window; break;
