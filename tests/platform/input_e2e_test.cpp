@@ -225,3 +225,18 @@ TEST(PointerE2E, AStillPointerCostsNoRoundTripYetEveryMoveAndButtonIsSeen) {
         return readPointer(probe).location == nlohmann::json::array({600, kScreenHeight - 100});
     }, 2s));
 }
+
+TEST(PointerE2E, AReadingIsNeverOlderThanAFrame) {
+    XSession x;
+    ASSERT_TRUE(x.start());
+    Probe probe;
+    ASSERT_TRUE(probe.start(x, {"--monitor"}));
+    // Readings of a pointer that has just moved send the query the next reading answers
+    // with. One that comes much later asks the server again instead of showing where the
+    // pointer stood at the last one.
+    for (const auto& [left, top] : {std::pair{300, 300}, std::pair{500, 200}, std::pair{240, 420}}) {
+        ASSERT_EQ(x.run({"xdotool", "mousemove", std::to_string(left), std::to_string(top)}), 0);
+        std::this_thread::sleep_for(150ms);
+        EXPECT_EQ(readPointer(probe).location, nlohmann::json::array({left, kScreenHeight - top}));
+    }
+}

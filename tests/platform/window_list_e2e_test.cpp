@@ -204,12 +204,15 @@ TEST_P(WindowListE2E, ASampleAsksTheServerOnlyAfterAChangeAndShowsItAtOnce) {
     ASSERT_TRUE(stillWithoutRequests()) << list.dump();
     EXPECT_LT(index(b), index(a)) << "the later window is in front";
 
-    // Each change, once the server shows it, is in the very next sample.
+    // Each change, once the server shows it, is in the very next sample. A window that
+    // only moved is read again alone.
     const auto before = x.frameOf(a);
     ASSERT_EQ(xdotool("windowmove", a, {"150", "130"}), 0);
     ASSERT_TRUE(XSession::eventually([&] { return x.frameOf(a) != before; }));
     sample();
     EXPECT_EQ(entry(a)["bounds"], frame(a)) << "moved: " << list.dump();
+    EXPECT_LT(index(b), index(a));
+    const long alone = requests;
 
     ASSERT_EQ(xdotool("windowsize", a, {"320", "240"}), 0);
     ASSERT_TRUE(XSession::eventually([&] { return x.geometryOf(a) && x.geometryOf(a)->width == 320; }));
@@ -220,6 +223,7 @@ TEST_P(WindowListE2E, ASampleAsksTheServerOnlyAfterAChangeAndShowsItAtOnce) {
     ASSERT_TRUE(XSession::eventually([&] { return frameAbove(a, b); }));
     sample();
     EXPECT_LT(index(a), index(b)) << "raised: " << list.dump();
+    EXPECT_LT(alone, requests) << "a raise reads the whole list";
 
     ASSERT_EQ(xdotool("windowminimize", a), 0);
     ASSERT_TRUE(XSession::eventually([&] { return !x.viewable(a); }));

@@ -141,14 +141,41 @@ void InputMonitor::button(std::uint32_t number, xcb_timestamp_t serverTime) {
     if (clickHandler_) clickHandler_(click);
 }
 
-std::optional<PointerWatch::Reading> PointerWatch::query() {
-    auto* reply = xcb_query_pointer_reply(x_.c, xcb_query_pointer(x_.c, x_.root), nullptr);
+namespace {
+
+std::optional<PointerWatch::Reading> readingOf(xcb_query_pointer_reply_t* reply) {
     if (!reply) return std::nullopt;
     constexpr std::uint16_t buttons = XCB_BUTTON_MASK_1 | XCB_BUTTON_MASK_2 | XCB_BUTTON_MASK_3 | XCB_BUTTON_MASK_4 |
                                       XCB_BUTTON_MASK_5;
-    const Reading r{reply->root_x, reply->root_y, static_cast<std::uint16_t>(reply->mask & buttons)};
+    const PointerWatch::Reading r{reply->root_x, reply->root_y, static_cast<std::uint16_t>(reply->mask & buttons)};
     std::free(reply);
     return r;
+}
+
+}  // namespace
+
+std::optional<PointerWatch::Reading> PointerWatch::query() {
+    dropAnswer();
+    return readingOf(xcb_query_pointer_reply(x_.c, xcb_query_pointer(x_.c, x_.root), nullptr));
+}
+
+void PointerWatch::ask(double now) {
+    dropAnswer();
+    asked_ = xcb_query_pointer(x_.c, x_.root);
+    askedAt_ = now;
+    xcb_flush(x_.c);
+}
+
+std::optional<PointerWatch::Reading> PointerWatch::answer() {
+    const xcb_query_pointer_cookie_t cookie = *asked_;
+    asked_.reset();
+    return readingOf(xcb_query_pointer_reply(x_.c, cookie, nullptr));
+}
+
+void PointerWatch::dropAnswer() {
+    if (!asked_) return;
+    xcb_discard_reply(x_.c, asked_->sequence);
+    asked_.reset();
 }
 
 void PointerWatch::stopWatching() {
@@ -163,27 +190,34 @@ void PointerWatch::moved() {
 }
 
 std::optional<PointerWatch::Reading> PointerWatch::read(double now) {
-    if (watching_ && last_ && now - lastQuery_ < kRecheck) return last_;
-    std::optional<Reading> r = query();
-    lastQuery_ = now;
+    std::optional<Reading> r;
+    if (asked_ && !moved_ && now - askedAt_ <= kFresh) {
+        r = answer();
+        lastQuery_ = askedAt_;
+    } else if (watching_ && last_ && !moved_ && !asked_ && now - lastQuery_ < kRecheck) {
+        return last_;
+    } else if (watching_ && last_ && !moved_ && !asked_) {
+        // A still pointer is asked now and then; the answer comes with the next reading.
+        ask(now);
+        lastQuery_ = now;
+        return last_;
+    } else {
+        r = query();
+        lastQuery_ = now;
+    }
     if (!r || r != last_ || moved_) {
         stillSince_ = now;
         moved_ = false;
         last_ = r;
         stopWatching();
+    } else if (!watching_ && now - stillSince_ >= kSettle && monitor_.watchPointer(true)) {
+        watching_ = true;
+        // A move between the last query and the selection made no raw event: the query
+        // after the selection tells.
+        ask(now);
         return last_;
     }
-    if (!watching_ && now - stillSince_ >= kSettle && monitor_.watchPointer(true)) {
-        watching_ = true;
-        // A move between the last query and the selection made no raw event: ask once
-        // more, after the selection.
-        r = query();
-        if (r != last_) {
-            stillSince_ = now;
-            last_ = r;
-            stopWatching();
-        }
-    }
+    if (!watching_ && last_) ask(now);
     return last_;
 }
 

@@ -63,7 +63,10 @@ private:
 // are heard instead (kept off while the pointer moves, since a mouse sends up to a thousand
 // a second), and the first of them, or anything else that may have moved the pointer,
 // brings the queries back. A warp by another client makes no raw event, so a still pointer
-// is still asked now and then.
+// is still asked now and then. While the queries run, each reading sends the query the next
+// one answers with, so that no reading waits for the server: a reading is then the pointer
+// as it stood at the last one, never older than kFresh; an older answer is dropped and the
+// server asked at once.
 class PointerWatch {
 public:
     struct Reading {
@@ -72,21 +75,33 @@ public:
         bool operator==(const Reading&) const = default;
     };
 
-    // How long the queries must agree before the pointer counts as still, and how long a
-    // still pointer's last reading is trusted (seconds).
+    // How long the queries must agree before the pointer counts as still, how long a
+    // still pointer's last reading is trusted, and how old a query sent ahead may be for
+    // its answer to stand for the pointer now: a little above the slowest frame's 50 ms
+    // (seconds).
     static constexpr double kSettle = 0.4;
     static constexpr double kRecheck = 0.5;
+    static constexpr double kFresh = 0.06;
 
     PointerWatch(const X11& x, InputMonitor& monitor) : x_(x), monitor_(monitor) {}
 
     // The pointer now (`now` in uptime seconds); nothing when the server does not answer.
     std::optional<Reading> read(double now);
     // Raw pointer input came, or something else may have moved the pointer: the next
-    // reading asks the server.
+    // reading asks the server and waits for its answer.
     void moved();
+    // Whether raw pointer input tells the next reading: while the queries run, the next
+    // answer does.
+    [[nodiscard]] bool hearsRawInput() const { return watching_; }
 
 private:
     std::optional<Reading> query();
+    // Sends the query the next reading takes its answer from.
+    void ask(double now);
+    // The answer to the query sent ahead, waiting for it if it has not come yet.
+    std::optional<Reading> answer();
+    // Forgets the query sent ahead; its answer is dropped when it comes.
+    void dropAnswer();
     void stopWatching();
 
     const X11& x_;
@@ -96,6 +111,8 @@ private:
     double stillSince_ = 0;
     bool watching_ = false;  // raw pointer events selected, the last reading trusted
     bool moved_ = false;     // raw input came since the last query
+    std::optional<xcb_query_pointer_cookie_t> asked_;  // the query sent ahead
+    double askedAt_ = 0;
 };
 
 }  // namespace quillbox::platform::x11

@@ -169,7 +169,7 @@ public:
 
     PointerState pointer() override {
         PointerState state;
-        pump();  // raw pointer input that came since the last reading
+        if (pointer_.hearsRawInput()) pump();  // raw pointer input that came since the last reading
         const auto reading = pointer_.read(uptime());
         takeQueued();
         if (!reading) return state;

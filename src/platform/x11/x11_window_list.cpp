@@ -35,7 +35,7 @@ WindowList::WindowList(const X11& x) : x_(x) {
 }
 
 std::optional<std::vector<WindowInfo>> WindowList::list(const ScreenMapping& map) {
-    if (!stale_ && map == lastMap_) return last_;
+    if (!stale_ && map == lastMap_ && (moved_.empty() || readMoved(map))) return last_;
     last_ = readList(map);
     lastMap_ = map;
     return last_;
@@ -46,6 +46,9 @@ std::optional<std::vector<WindowInfo>> WindowList::readList(const ScreenMapping&
     // Until it is read whole, the list is read again each time.
     stale_ = true;
     shown_.clear();
+    carries_.clear();
+    tops_.clear();
+    moved_.clear();
     newlyWatched_ = false;
     auto stackingCookie =
         xcb_get_property(c, 0, x_.root, x_.atoms.netClientListStacking, XCB_ATOM_WINDOW, 0, kMaxListLength);
@@ -96,11 +99,55 @@ std::optional<std::vector<WindowInfo>> WindowList::readList(const ScreenMapping&
     // about the root's lists, comes. One with a window missing (vanished, or newer than
     // the tree) is read again, and so is one that began to watch a window: a change
     // between reading the tree and choosing its events would go unheard.
-    if (!tree || bottomToTop.size() != members.size() || result.size() != frontToBack.size() || newlyWatched_)
+    if (!tree || bottomToTop.size() != members.size() || result.size() != frontToBack.size() || newlyWatched_) {
         shown_.clear();
-    else
-        stale_ = false;
+        return result;
+    }
+    stale_ = false;
+    lastDesktop_ = currentDesktop;
+    std::unordered_set<xcb_window_t> tops;
+    for (xcb_window_t w : frontToBack) {
+        carries_[w].push_back(w);
+        const auto chain = ancestors_.find(w);
+        const bool framed = chain != ancestors_.end() && !chain->second.empty();
+        if (framed)
+            for (xcb_window_t a : chain->second) carries_[a].push_back(w);
+        tops.insert(framed ? chain->second.back() : w);
+    }
+    tops_ = topsIn(*tree, tops);
     return result;
+}
+
+std::vector<xcb_window_t> WindowList::topsIn(const xcb_query_tree_reply_t& rootTree,
+                                             const std::unordered_set<xcb_window_t>& tops) {
+    const xcb_window_t* children = xcb_query_tree_children(&rootTree);
+    std::vector<xcb_window_t> order;
+    for (int i = 0; i < xcb_query_tree_children_length(&rootTree); ++i)
+        if (tops.contains(children[i])) order.push_back(children[i]);
+    return order;
+}
+
+bool WindowList::readMoved(const ScreenMapping& map) {
+    if (!last_) return false;
+    const std::vector<xcb_window_t> windows(moved_.begin(), moved_.end());
+    for (xcb_window_t w : windows)
+        if (!hints_.contains(w) || !pids_.contains(w)) return false;
+    moved_.clear();
+    // The root's children tell whether the listed windows still stand in the same order;
+    // asked together with the windows' places, in one round trip.
+    xcb_connection_t* c = x_.c;
+    const auto treeCookie = xcb_query_tree(c, x_.root);
+    const std::vector<WindowInfo> infos = read(windows, lastDesktop_, map);
+    std::unique_ptr<xcb_query_tree_reply_t, decltype(&std::free)> tree(xcb_query_tree_reply(c, treeCookie, nullptr),
+                                                                       &std::free);
+    // A window that went, another order, or anything else an event said while they were
+    // read needs the whole list.
+    if (stale_ || !tree || infos.size() != windows.size()) return false;
+    if (topsIn(*tree, std::unordered_set<xcb_window_t>(tops_.begin(), tops_.end())) != tops_) return false;
+    for (const WindowInfo& info : infos)
+        for (WindowInfo& listed : *last_)
+            if (listed.number == info.number) listed = info;
+    return true;
 }
 
 std::optional<WindowInfo> WindowList::info(std::uint32_t number, const ScreenMapping& map) {
@@ -192,7 +239,15 @@ void WindowList::propertyChanged(const xcb_generic_event_t& event) {
 void WindowList::structureChanged(const xcb_generic_event_t& event) {
     xcb_window_t w = XCB_NONE;
     switch (event.response_type & 0x7f) {
-    case XCB_CONFIGURE_NOTIFY: w = reinterpret_cast<const xcb_configure_notify_event_t&>(event).window; break;
+    case XCB_CONFIGURE_NOTIFY: {
+        // The clients a moved, resized or restacked window carries are read again alone.
+        w = reinterpret_cast<const xcb_configure_notify_event_t&>(event).window;
+        const auto carried = carries_.find(w);
+        if (carried == carries_.end()) break;
+        if (shown_.contains(w) && newer(event.full_sequence))
+            moved_.insert(carried->second.begin(), carried->second.end());
+        return;
+    }
     case XCB_MAP_NOTIFY: w = reinterpret_cast<const xcb_map_notify_event_t&>(event).window; break;
     case XCB_UNMAP_NOTIFY: w = reinterpret_cast<const xcb_unmap_notify_event_t&>(event).window; break;
     case XCB_DESTROY_NOTIFY: w = reinterpret_cast<const xcb_destroy_notify_event_t&>(event).window; break;

@@ -71,6 +71,13 @@ private:
     // Whether an event came after the last list began to be read.
     [[nodiscard]] bool newer(std::uint32_t sequence) const;
     void changed(std::uint32_t sequence, xcb_window_t w);
+    // Reads the windows that moved, changed size or were restacked again, alone, into the
+    // last list; false when the whole list must be read (the order changed, or a window
+    // went).
+    bool readMoved(const ScreenMapping& map);
+    // The windows of `tops` among the root's children, bottom to top.
+    static std::vector<xcb_window_t> topsIn(const xcb_query_tree_reply_t& rootTree,
+                                            const std::unordered_set<xcb_window_t>& tops);
     // Hears of a window's changes in `mask` from now on.
     void watch(xcb_window_t w, std::uint32_t mask);
     std::optional<std::vector<WindowInfo>> readList(const ScreenMapping& map);
@@ -101,6 +108,14 @@ private:
     std::unordered_set<xcb_window_t> shown_;
     std::uint32_t readFrom_ = 0;  // the sequence number of its first request
     bool stale_ = true;
+    // What lets a window that only moved be read alone: the clients each shown window
+    // carries (itself, or the clients standing in it), the listed windows' top-level
+    // windows bottom to top as the root's children stood, the desktop then current, and
+    // the clients that moved since.
+    std::unordered_map<xcb_window_t, std::vector<xcb_window_t>> carries_;
+    std::vector<xcb_window_t> tops_;
+    std::optional<std::uint32_t> lastDesktop_;
+    std::unordered_set<xcb_window_t> moved_;
 };
 
 }  // namespace quillbox::platform::x11

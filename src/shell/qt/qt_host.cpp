@@ -5,6 +5,9 @@
 #include <QGuiApplication>
 #include <QRandomGenerator>
 #include <QScreen>
+#include <QTimerEvent>
+
+#include <xcb/xcb.h>
 
 #include <algorithm>
 #include <cmath>
@@ -17,28 +20,73 @@ namespace quillbox::shell {
 
 namespace {
 
-class QtTimer final : public Timer {
+// The timer's events come straight to it, without a signal between: it fires every frame.
+class TimerObject final : public QObject {
 public:
-    QtTimer(double seconds, bool repeating, std::function<void()> fire) : timer_(new QTimer) {
-        const int ms = std::max(0, static_cast<int>(seconds * 1000 + 0.5));
-        timer_->setTimerType(ms <= 20 ? Qt::PreciseTimer : Qt::CoarseTimer);
-        timer_->setSingleShot(!repeating);
-        timer_->setInterval(ms);
-        QObject::connect(timer_, &QTimer::timeout, timer_, std::move(fire));
-        timer_->start();
+    TimerObject(bool repeating, std::function<void()> fire) : repeating_(repeating), fire_(std::move(fire)) {}
+
+    void start(int ms, Qt::TimerType type) { id_ = startTimer(ms, type); }
+    // No more firing; the object goes once the event in hand, if any, has been handled.
+    void drop() {
+        if (id_) killTimer(id_);
+        id_ = 0;
+        dropped_ = true;
+        deleteLater();
     }
-    // The timer may be dropped from its own handler: it is deleted once that has returned.
-    ~QtTimer() override {
-        timer_->stop();
-        timer_->disconnect();
-        timer_->deleteLater();
+
+protected:
+    void timerEvent(QTimerEvent* event) override {
+        if (event->timerId() != id_ || dropped_) return;
+        if (!repeating_) {
+            killTimer(id_);
+            id_ = 0;
+        }
+        fire_();
     }
 
 private:
-    QTimer* timer_;
+    bool repeating_;
+    bool dropped_ = false;
+    int id_ = 0;
+    std::function<void()> fire_;
+};
+
+class QtTimer final : public Timer {
+public:
+    QtTimer(double seconds, bool repeating, std::function<void()> fire)
+        : timer_(new TimerObject(repeating, std::move(fire))) {
+        const int ms = std::max(0, static_cast<int>(seconds * 1000 + 0.5));
+        timer_->start(ms, ms <= 20 ? Qt::PreciseTimer : Qt::CoarseTimer);
+    }
+    // The timer may be dropped from its own handler: it is deleted once that has returned.
+    ~QtTimer() override { timer_->drop(); }
+
+private:
+    TimerObject* timer_;
 };
 
 }  // namespace
+
+PanelMoves::PanelMoves(std::vector<QWidget*> panels) {
+    for (QWidget* panel : panels) panels_.push_back({panel, QSize()});
+}
+
+bool PanelMoves::nativeEventFilter(const QByteArray& eventType, void* message, qintptr*) {
+    if (eventType != "xcb_generic_event_t") return false;
+    const auto* event = static_cast<const xcb_generic_event_t*>(message);
+    if (event->response_type != XCB_CONFIGURE_NOTIFY) return false;  // sent ones cost Qt no round trip
+    const auto* e = reinterpret_cast<const xcb_configure_notify_event_t*>(event);
+    if (e->event != e->window) return false;
+    for (Watched& w : panels_) {
+        if (w.panel->internalWinId() != e->window) continue;
+        const QRect placed = w.panel->geometry();
+        const QSize size(e->width, e->height);
+        if (size == w.reported && size == placed.size() && QPoint(e->x, e->y) == placed.topLeft()) return true;
+        w.reported = size;
+        return false;
+    }
+    return false;
+}
 
 void PanelSurface::setFrame(const Rect& frame) {
     frame_ = frame;
@@ -53,15 +101,18 @@ void PanelSurface::orderFront() {
 
 QtHost::QtHost(platform::DesktopServices& services)
     : services_(services), pet_(services), petSurface_(pet_, services), bowlSurface_(bowl_, services),
-      propsSurface_(props_, services), manageMenu_("导入与管理") {
+      propsSurface_(props_, services), moves_({&pet_, &bowl_, &props_}), manageMenu_("导入与管理") {
     const bool compositing = services_.compositing();
     for (platform::FloatingPanel* panel : {static_cast<platform::FloatingPanel*>(&pet_), &bowl_, &props_}) {
         panel->setCompositing(compositing);
         panel->setInput(platform::FloatingPanel::Input::none);
     }
+    if (QCoreApplication* app = QCoreApplication::instance()) app->installNativeEventFilter(&moves_);
 }
 
-QtHost::~QtHost() = default;
+QtHost::~QtHost() {
+    if (QCoreApplication* app = QCoreApplication::instance()) app->removeNativeEventFilter(&moves_);
+}
 
 QAction* QtHost::addItem(QMenu& menu, const char* title, int tag, const char* icon) {
     QAction* action = menu.addAction(QIcon::fromTheme(icon), QString::fromUtf8(title));

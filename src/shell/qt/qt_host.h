@@ -2,6 +2,7 @@
 // menu, the hint beside it. It translates and forwards; every decision is the Desktop's.
 #pragma once
 
+#include <QAbstractNativeEventFilter>
 #include <QLabel>
 #include <QMenu>
 #include <QObject>
@@ -64,6 +65,23 @@ private:
     PetView* view_ = nullptr;
 };
 
+// Qt answers every report of a top-level window's new place with round trips: where the
+// window stands on the root, and then its frame's margins. The panels stand where the
+// desktop put them, so a report that a panel of the size Qt knows stands where it was put
+// is kept from Qt; any other report (a new size, a place not asked for) reaches it.
+class PanelMoves final : public QAbstractNativeEventFilter {
+public:
+    explicit PanelMoves(std::vector<QWidget*> panels);
+    bool nativeEventFilter(const QByteArray& eventType, void* message, qintptr* result) override;
+
+private:
+    struct Watched {
+        QWidget* panel;
+        QSize reported;  // the size of the last report Qt heard
+    };
+    std::vector<Watched> panels_;
+};
+
 class QtHost final : public QObject, public ShellHost {
 public:
     explicit QtHost(platform::DesktopServices& services);
@@ -108,6 +126,7 @@ private:
     PanelSurface petSurface_;
     PanelSurface bowlSurface_;
     PanelSurface propsSurface_;
+    PanelMoves moves_;
     QMenu menu_;
     QMenu manageMenu_;
     std::unique_ptr<QSystemTrayIcon> tray_;
