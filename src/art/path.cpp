@@ -479,7 +479,11 @@ bool uniteSimple(const std::vector<std::vector<Point>>& polygons, std::vector<st
         for (std::size_t b = 0; b < m; ++b) {
             inside[b] = 0;
             if (b == a || !boxes[b].intersects(boxes[a])) continue;
-            const int side = sideOfSimple(polygons[b], polygons[a][0]);
+            // A point beyond the other polygon's box lies outside it, and not on its boundary.
+            const Point q = polygons[a][0];
+            if (q.x < boxes[b].minX() || q.x > boxes[b].maxX() || q.y < boxes[b].minY() || q.y > boxes[b].maxY())
+                continue;
+            const int side = sideOfSimple(polygons[b], q);
             if (side < 0) return false;
             inside[b] = static_cast<char>(side);
             count += side;
