@@ -348,10 +348,20 @@ std::optional<xcb_window_t> XSession::waitForClientOf(pid_t pid, std::chrono::mi
 
 std::optional<xcb_window_t> XSession::waitForManaged(xcb_window_t window, std::chrono::milliseconds timeout) {
     const xcb_atom_t extents = atom("_NET_FRAME_EXTENTS");
+    // A window manager that is still starting can lose a map request (openbox under load):
+    // a window it has not taken within a second is asked for again.
+    auto asked = std::chrono::steady_clock::now();
     const bool ok = eventually([&] {
         bool listed = false;
         for (xcb_window_t w : clientList()) listed |= w == window;
-        if (!listed) return false;
+        if (!listed) {
+            if (std::chrono::steady_clock::now() - asked > 1s && !viewable(window)) {
+                xcb_map_window(c_, window);
+                sync();
+                asked = std::chrono::steady_clock::now();
+            }
+            return false;
+        }
         auto* reply = xcb_get_property_reply(c_, xcb_get_property(c_, 0, window, extents, XCB_ATOM_CARDINAL, 0, 4), nullptr);
         const bool has = reply && xcb_get_property_value_length(reply) == 16;
         std::free(reply);
