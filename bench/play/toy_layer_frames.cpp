@@ -3,12 +3,14 @@
 // and a hash of every frame's pixels: two builds that print the same hashes drew the same
 // pictures. A fixed amount of work, for instruction counts under callgrind.
 //
-//   toy_layer_frames [--fast] [play]
+//   toy_layer_frames [--fast] [--scale K] [play]
 //     play: yarn, ball, chestnut, bubbles, leaf (all by default)
 //     --fast: no hashes and no window in front, the desktop's frames of a play in the open
+//     --scale K: only at K pixels a unit (0.8 or 1.6)
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -50,10 +52,13 @@ int main(int argc, char** argv) {
         {"leaf", Prop::air, Roll::yarn, Air::leaf, 93},
     };
     bool fast = false;
+    double scale = 0;
     std::string only;
     for (int i = 1; i < argc; ++i) {
         if (std::strcmp(argv[i], "--fast") == 0) {
             fast = true;
+        } else if (std::strcmp(argv[i], "--scale") == 0 && i + 1 < argc) {
+            scale = std::atof(argv[++i]);
         } else {
             only = argv[i];
         }
@@ -61,6 +66,7 @@ int main(int argc, char** argv) {
     for (const Play& p : plays) {
         if (!only.empty() && only != p.name) continue;
         for (const double k : {0.8, 1.6}) {
+            if (scale > 0 && k != scale) continue;
             Pet pet = testing::stagePet(p.x);
             ToyPlay toy = testing::startPlay(pet, p.kind, testing::book(p.roll, p.air, Pace::playful));
             ToyLayerPicture picture;
