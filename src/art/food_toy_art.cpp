@@ -168,25 +168,6 @@ void Art::yarn(double angle) const { rolling(Roll::yarn, angle); }
 
 namespace {
 
-// The stroke regions of shapes that stay the same from frame to frame, made at exactly the
-// tolerance the frame asks for: the polygons Art::stroke would make, made once instead of every
-// frame. A rolling toy keeps its scale as it turns, so a few tolerances (the frame's scale seen
-// through each angle may differ in its last bits) serve a whole play. Kept per drawing thread.
-const Path& keptStroke(const Path& shape, double width, double tolerance) {
-    struct Kept {
-        const Path* shape;
-        double width;
-        double tolerance;
-        Path region;
-    };
-    thread_local std::vector<Kept> kept;
-    for (const Kept& k : kept)
-        if (k.shape == &shape && k.width == width && k.tolerance == tolerance) return k.region;
-    if (kept.size() >= 128) kept.erase(kept.begin());
-    kept.push_back(Kept{&shape, width, tolerance, shape.strokeRegion(width, tolerance)});
-    return kept.back().region;
-}
-
 // A toy's fixed shapes in its own frame, x right and y down about its centre, made once.
 struct ToyShapes {
     Path yarnWraps[5];  // under the wound middle
@@ -240,15 +221,6 @@ const ToyShapes& toyShapes() {
 }
 
 }  // namespace
-
-void Art::strokeKept(const Path& shape, int colour, double width) const {
-    if (width > 0 && g.lineJoin() == LineJoin::round) {
-        g.setFillColor(color(colour));
-        g.fillPath(keptStroke(shape, width, pixels(2 * flatness)));
-        return;
-    }
-    stroke(shape, colour, width);
-}
 
 void Art::yarnBall(double angle) const {
     const double w = 2.4 * std::sin(angle);
