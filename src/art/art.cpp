@@ -50,6 +50,25 @@ const Path& keptRegion(const Path& shape, double width, bool grown, double toler
     return k.region;
 }
 
+// The stroke regions of shapes that stay the same from frame to frame, made at exactly the
+// tolerance the frame asks for: the polygons Art::stroke would make, made once instead of every
+// frame. A rolling toy keeps its scale as it turns, so a few tolerances (the frame's scale seen
+// through each angle may differ in its last bits) serve a whole play. Kept per drawing thread.
+const Path& keptStroke(const Path& shape, double width, double tolerance) {
+    struct Kept {
+        const Path* shape;
+        double width;
+        double tolerance;
+        Path region;
+    };
+    thread_local std::vector<Kept> kept;
+    for (const Kept& k : kept)
+        if (k.shape == &shape && k.width == width && k.tolerance == tolerance) return k.region;
+    if (kept.size() >= 128) kept.erase(kept.begin());
+    kept.push_back(Kept{&shape, width, tolerance, shape.strokeRegion(width, tolerance)});
+    return kept.back().region;
+}
+
 }  // namespace
 
 Art::Art(Canvas& canvas, PetKind k, const PetSkin* s) : g(canvas), kind(s ? s->kind() : k), skin(s) {
@@ -87,6 +106,15 @@ void Art::strokeShape(const Path& shape, int colour, double width) const {
     if (width > 0 && g.lineJoin() == LineJoin::round) {
         g.setFillColor(color(colour));
         g.fillPath(keptRegion(shape, width, false, pixels(2 * flatness)));
+        return;
+    }
+    stroke(shape, colour, width);
+}
+
+void Art::strokeKept(const Path& shape, int colour, double width) const {
+    if (width > 0 && g.lineJoin() == LineJoin::round) {
+        g.setFillColor(color(colour));
+        g.fillPath(keptStroke(shape, width, pixels(2 * flatness)));
         return;
     }
     stroke(shape, colour, width);

@@ -85,6 +85,10 @@ public:
     // within the step's finest tolerance: the same frame gives the same pixels every time.
     void fillShape(const Path& shape, int colour, double width = 0) const;
     void strokeShape(const Path& shape, int colour, double width) const;
+    // stroke of a shape that stays the same from frame to frame (one that outlives every
+    // drawing, named by its address): the same pixels stroke paints, its region kept per
+    // drawing thread for each tolerance the frame's scale asks for.
+    void strokeKept(const Path& shape, int colour, double width) const;
     // Each path in order in the pet's rim colour, filled and stroked at 2w, when w > 0; in its
     // body colour, filled only, when w <= 0. Painting the rim pass and then the body pass
     // leaves only the outer rim of the union showing. grown[i], where given and not empty, is

@@ -166,62 +166,114 @@ void Art::rolling(Roll roll, double angle) const {
 
 void Art::yarn(double angle) const { rolling(Roll::yarn, angle); }
 
+namespace {
+
+// A toy's fixed shapes in its own frame, x right and y down about its centre, made once.
+struct ToyShapes {
+    Path yarnWraps[5];  // under the wound middle
+    Path yarnMiddle;
+    Path yarnOver[3];   // over it
+    Path yarnShine, yarnGlint;
+    Path yarnRim;
+    Path ballClip, ballPatch, ballBands[2];
+    Path nut, nutCap, nutShine;
+    Path blade, bladeShade, stem, vein;
+    Path bubbleRim, bubbleGleams[5], bubbleSparkle;
+};
+
+const ToyShapes& toyShapes() {
+    static const ToyShapes shapes = [] {
+        ToyShapes t;
+        t.yarnWraps[0] = Line(-18, 6).q(-10, -13, 9, -16).path;
+        t.yarnWraps[1] = Line(-17, -2).q(-12, -13, -1, -18).path;
+        t.yarnWraps[2] = Line(-10, -3).q(-14, 9, -6, 18).path;
+        t.yarnWraps[3] = Line(-4, -8).q(-5, 7, 3, 18).path;
+        t.yarnWraps[4] = Line(3, -13).q(14, 5, 9, 16).path;
+        t.yarnMiddle =
+            Line(-18, 6).q(-9, 6, 2, -7).q(8, -14, 11, -14).q(16, -10, 18, -4).q(8, 10, -12, 14).q(-17, 9, -18, 6).z().path;
+        t.yarnOver[0] = Line(-18, 6).q(-9, 6, 2, -7).q(8, -14, 11, -14).path;
+        t.yarnOver[1] = Line(-16, 10).q(0, 7, 15, -11).path;
+        t.yarnOver[2] = Line(-12, 14).q(8, 10, 18, -4).path;
+        t.yarnShine = Line(-13, -7).q(-10, -12, -5, -14).path;
+        t.yarnGlint = Line(0, -1).l(4, -5).path;
+        t.yarnRim = Path::ellipse(Rect(-19.55, -19.55, 39.1, 39.1));
+        t.ballClip = Path::ellipse(Rect(-18, -18, 36, 36));
+        t.ballPatch = Line(-12, -14).c(1, -13, 12, -3, 13, 14).l(14, 20).l(1, 19).c(2, 6, -8, -4, -18, -4).l(-19, -15).z().path;
+        t.ballBands[0] = Line(-13, -14).c(1, -13, 12, -3, 13, 14).path;
+        t.ballBands[1] = Line(-18, -4).c(-8, -4, 2, 6, 1, 19).path;
+        t.nut = Line(2, -19).c(7, -13, 19, -10, 19, 3).c(19, 24, -19, 24, -19, 3).c(-19, -9, -5, -12, -2, -19).q(0, -21, 2, -19).z().path;
+        t.nutCap = Line(-18, 8).q(-1, -2, 18, 8).c(14, 23, -14, 23, -18, 8).z().path;
+        t.nutShine = Line(-11, -2).q(-9, -6, -5, -7).path;
+        t.blade = Line(-11, 11).c(-18, -8, -2, -18, 17, -16).c(19, 4, 8, 18, -11, 11).z().path;
+        t.bladeShade = Line(-11, 11).q(8, -1, 17, -16).c(19, 4, 8, 18, -11, 11).z().path;
+        t.stem = Line(-18, 18).q(-6, 8, 8, -7).path;
+        t.vein = Line(-3, -7).l(-3, 4).l(7, 4).path;
+        t.bubbleRim = Path::ellipse(Rect(-22.5, -22.5, 45, 45));
+        t.bubbleGleams[0] = Line(-19, -6).q(0, -31, 18, -8).path;
+        t.bubbleGleams[1] = Line(-18, 8).q(-14, 18, 1, 19).path;
+        t.bubbleGleams[2] = Line(1, 19).q(10, 19, 15, 12).path;
+        t.bubbleGleams[3] = Line(15, 12).q(21, 4, 19, -3).path;
+        t.bubbleGleams[4] = Line(-12, -8).q(-10, -13, -5, -14).path;
+        t.bubbleSparkle = Line(0, -7).q(0, -1, 6, 0).q(0, 0, 0, 7).q(0, 1, -6, 0).q(0, -1, 0, -7).z().path;
+        return t;
+    }();
+    return shapes;
+}
+
+}  // namespace
+
 void Art::yarnBall(double angle) const {
     const double w = 2.4 * std::sin(angle);
     const Line strand = Line(10, 14).c(12, 21, 27, 22, 27, 14 + w).c(27, 7 + w, 18, 9 + w, 20, 15).q(22, 20, 29.7, 19);
     stroke(strand, ink, 4.6);
     stroke(strand, kYarnLight, 1.9);
+    const ToyShapes& t = toyShapes();
     local(0, 0, angle, 1, 1, [&] {
         oval(0, 0, 21, 21, ink);
         oval(0, 0, 18.1, 18.1, kYarnLight);
         oval(-1.9, -2.1, 15.5, 15.5, kYarnMiddle);
-        stroke(Line(-18, 6).q(-10, -13, 9, -16), kYarnDark, 2);
-        stroke(Line(-17, -2).q(-12, -13, -1, -18), kYarnDark, 2);
-        stroke(Line(-10, -3).q(-14, 9, -6, 18), kYarnDark, 2);
-        stroke(Line(-4, -8).q(-5, 7, 3, 18), kYarnDark, 2);
-        stroke(Line(3, -13).q(14, 5, 9, 16), kYarnDark, 2);
-        fill(Line(-18, 6).q(-9, 6, 2, -7).q(8, -14, 11, -14).q(16, -10, 18, -4).q(8, 10, -12, 14).q(-17, 9, -18, 6).z(),
-             kYarnMiddle);
-        stroke(Line(-18, 6).q(-9, 6, 2, -7).q(8, -14, 11, -14), kYarnDark, 2);
-        stroke(Line(-16, 10).q(0, 7, 15, -11), kYarnDark, 2);
-        stroke(Line(-12, 14).q(8, 10, 18, -4), kYarnDark, 2);
-        stroke(Line(-13, -7).q(-10, -12, -5, -14), 0xFFBBAA, 2.4);
-        stroke(Line(0, -1).l(4, -5), 0xFFC0A8, 2);
+        for (const Path& wrap : t.yarnWraps) strokeKept(wrap, kYarnDark, 2);
+        fill(t.yarnMiddle, kYarnMiddle);
+        for (const Path& over : t.yarnOver) strokeKept(over, kYarnDark, 2);
+        strokeKept(t.yarnShine, 0xFFBBAA, 2.4);
+        strokeKept(t.yarnGlint, 0xFFC0A8, 2);
         g.setStrokeColor(color(ink));
         g.setLineWidth(2.9);
-        g.strokePath(Path::ellipse(Rect(-19.55, -19.55, 39.1, 39.1)));
+        g.strokePath(t.yarnRim);
     });
 }
 
 void Art::ballToy() const {
+    const ToyShapes& t = toyShapes();
     oval(0, 0, 21, 21, ink);
     oval(0, 0, 17.9, 17.9, 0x5070EC);
     oval(-1.5, -2.2, 15.3, 15.3, 0x57ACFF);
-    g.clip(Path::ellipse(Rect(-18, -18, 36, 36)));
-    fill(Line(-12, -14).c(1, -13, 12, -3, 13, 14).l(14, 20).l(1, 19).c(2, 6, -8, -4, -18, -4).l(-19, -15).z(), 0xFFD339);
-    stroke(Line(-13, -14).c(1, -13, 12, -3, 13, 14), 0xFFF6D9, 2.7);
-    stroke(Line(-18, -4).c(-8, -4, 2, 6, 1, 19), 0xFFF6D9, 2.7);
+    g.clip(t.ballClip);
+    fill(t.ballPatch, 0xFFD339);
+    strokeKept(t.ballBands[0], 0xFFF6D9, 2.7);
+    strokeKept(t.ballBands[1], 0xFFF6D9, 2.7);
     oval(-10, 2, 3, 3.4, 0xFBFFFC);
 }
 
 void Art::chestnut() const {
-    const Line nut = Line(2, -19).c(7, -13, 19, -10, 19, 3).c(19, 24, -19, 24, -19, 3).c(-19, -9, -5, -12, -2, -19).q(0, -21, 2, -19).z();
-    fill(nut, 0x9E4024);
+    const ToyShapes& t = toyShapes();
+    fill(t.nut, 0x9E4024);
     oval(-3, -1, 13, 10, 0xCE5E2A);
-    fill(Line(-18, 8).q(-1, -2, 18, 8).c(14, 23, -14, 23, -18, 8).z(), 0xFFC77C);
+    fill(t.nutCap, 0xFFC77C);
     for (const Point speck : {Point{-8, 8.32}, Point{0, 10}, Point{8, 8.32}}) oval(speck.x, speck.y, 1.2, 1.9, 0xD78A4D);
-    stroke(Line(-11, -2).q(-9, -6, -5, -7), 0xFFD5A6, 3.5);
-    stroke(nut, ink, 3.5);
+    strokeKept(t.nutShine, 0xFFD5A6, 3.5);
+    strokeKept(t.nut, ink, 3.5);
 }
 
 void Art::leaf(double phase) const {
+    // The flattening changes the leaf's scale every frame: its strokes are made anew each time.
+    const ToyShapes& t = toyShapes();
     local(32, 32, phase, 1, 0.9 + 0.1 * std::cos(2 * phase), [&] {
-        const Line blade = Line(-11, 11).c(-18, -8, -2, -18, 17, -16).c(19, 4, 8, 18, -11, 11).z();
-        fill(blade, 0x9CE655);
-        fill(Line(-11, 11).q(8, -1, 17, -16).c(19, 4, 8, 18, -11, 11).z(), 0x41B87A);
-        stroke(blade, ink, 3.5);
-        stroke(Line(-18, 18).q(-6, 8, 8, -7), 0x1B4535, 2.9);
-        stroke(Line(-3, -7).l(-3, 4).l(7, 4), 0x1B4535, 2.4);
+        fill(t.blade, 0x9CE655);
+        fill(t.bladeShade, 0x41B87A);
+        stroke(t.blade, ink, 3.5);
+        stroke(t.stem, 0x1B4535, 2.9);
+        stroke(t.vein, 0x1B4535, 2.4);
     });
 }
 
@@ -235,24 +287,22 @@ const std::vector<GradientStop>& Art::soap() {
 }
 
 void Art::bubble(double phase) const {
+    static constexpr int gleams[] = {0xD4FBFF, 0x7FF6E9, 0xFFDE85, 0xFF9ECA, 0xFFFFFF};
+    static constexpr double widths[] = {3.2, 3.8, 3.8, 3.8, 5.5};
+    const ToyShapes& t = toyShapes();
     local(32, 32, 0, 1, 1, [&] {
         g.setLineWidth(3);
         g.setStrokeColor(color(0x254061));
-        g.strokePath(Path::ellipse(Rect(-22.5, -22.5, 45, 45)));
+        g.strokePath(t.bubbleRim);
         g.fillRadialGradient({0, 0}, 21.2, soap());
+        // The highlights only wobble: a grown bubble keeps their scale, and their regions.
         local(0, 0, 0.18 * std::sin(2.2 * phase), 1, 1, [&] {
-            stroke(Line(-19, -6).q(0, -31, 18, -8), 0xD4FBFF, 3.2);
-            stroke(Line(-18, 8).q(-14, 18, 1, 19), 0x7FF6E9, 3.8);
-            stroke(Line(1, 19).q(10, 19, 15, 12), 0xFFDE85, 3.8);
-            stroke(Line(15, 12).q(21, 4, 19, -3), 0xFF9ECA, 3.8);
-            stroke(Line(-12, -8).q(-10, -13, -5, -14), 0xFFFFFF, 5.5);
+            for (int i = 0; i < 5; ++i) strokeKept(t.bubbleGleams[i], gleams[i], widths[i]);
             oval(-14, 0, 2, 2, 0xFFFFFF);
             oval(8, 12, 2.4, 1.8, 0xFFFFFF);
         });
         const double k = 0.93 + 0.19 * std::sin(3.7 * phase);
-        local(10, -10, 0, k, k, [&] {
-            fill(Line(0, -7).q(0, -1, 6, 0).q(0, 0, 0, 7).q(0, 1, -6, 0).q(0, -1, 0, -7).z(), 0xFFFFFF);
-        });
+        local(10, -10, 0, k, k, [&] { fill(t.bubbleSparkle, 0xFFFFFF); });
     });
 }
 

@@ -27,14 +27,15 @@ void BallPlay::draw(const Art& art) const {
         fill = Art::white;
         edge = Art::charcoal;
     }
+    // The two toes of every paw, made once.
+    static const Path toes[] = {Line(-2, 6).l(-2, 9).path, Line(2, 6).l(2, 9).path};
     for (const FrontPaw& paw : paws) {
         const double w = paw.width;
         art.local(paw.at.x, -paw.at.y, [&] {
             g.setAlpha(ease(2 * (pinWeight - 0.5)));
             art.oval(0, 0, w, 10, fill);
             art.stroke(Line(1 - w, 1).q(2 - w, 9, 0, 10).q(w - 1, 9, w - 1, 1), edge, 1.2);
-            art.stroke(Line(-2, 6).l(-2, 9), edge, 1.15);
-            art.stroke(Line(2, 6).l(2, 9), edge, 1.15);
+            for (const Path& toe : toes) art.strokeKept(toe, edge, 1.15);
         });
     }
 }
