@@ -258,7 +258,6 @@ public:
     void snack(double unused, double remaining = 1) const;
 
 private:
-    void drawPet(const Pose& pose, bool sleepSymbols) const;
     [[nodiscard]] Path softOutline(const std::vector<std::vector<Point>>& contours, double strength, double tolerance,
                                    bool close) const;
     void monkeyEye(const PetSkin& skin, const Pose& pose, double side, double open, Point gaze, double yaw,

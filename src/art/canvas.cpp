@@ -2,16 +2,12 @@
 
 #include <QPainterPathStroker>
 #include <QRadialGradient>
-#include <QSemaphore>
-#include <QThread>
-#include <QThreadPool>
 
 #include <algorithm>
 #include <climits>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
-#include <exception>
 #include <optional>
 
 #include "art/coverage.h"
@@ -647,30 +643,6 @@ void Canvas::endTransparencyLayer() {
         m_spare.erase(m_spare.begin());
     }
     m_spare.push_back(std::move(layer));
-}
-
-void paintSerially(const std::function<void()>& body) {
-    QThreadPool* pool = QThreadPool::globalInstance();
-    if (!pool || pool->contains(QThread::currentThread())) {
-        body();
-        return;
-    }
-    QSemaphore done;
-    std::exception_ptr failure;
-    const bool started = pool->tryStart([&] {
-        try {
-            body();
-        } catch (...) {
-            failure = std::current_exception();
-        }
-        done.release();
-    });
-    if (!started) {
-        body();
-        return;
-    }
-    done.acquire();
-    if (failure) std::rethrow_exception(failure);
 }
 
 bool Canvas::writePng(const std::string& path) const { return m_image.save(QString::fromStdString(path), "PNG"); }

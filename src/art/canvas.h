@@ -10,7 +10,6 @@
 #include <QTransform>
 
 #include <cstdint>
-#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -131,13 +130,6 @@ private:
     std::vector<CachedMask> m_masks;
 };
 
-// Runs body, a drawing pass, where QtGui paints on the calling thread alone, and returns when
-// it is done (passing on what it throws). QtGui splits each blend of more than about a hundred
-// spans (a translucent fill, a gradient, a layer composited back) across its global thread
-// pool and waits for the pieces; for a pet-sized bitmap the hand-offs cost more than the
-// painting, and many times more on a busy machine. On a thread of that pool it paints inline,
-// so the pass runs on one of them while the caller waits, or here when none is free.
-void paintSerially(const std::function<void()>& body);
 
 // Saves the canvas state and restores it on every way out of the scope.
 class CanvasSave {

@@ -272,10 +272,6 @@ void Art::drawSleepSymbols(const Pose& p) const {
 }
 
 void Art::pet(const Pose& pose, bool sleepSymbols) const {
-    paintSerially([&] { drawPet(pose, sleepSymbols); });
-}
-
-void Art::drawPet(const Pose& pose, bool sleepSymbols) const {
     const Rig rig(pose, skin, kind);
     const Pose& p = rig.a;
     CanvasSave saved(g);

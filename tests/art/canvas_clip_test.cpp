@@ -2,7 +2,6 @@
 // transparency layer, and intersecting further must clip exactly as a freshly set clip does.
 #include <gtest/gtest.h>
 
-#include <stdexcept>
 
 #include "art/canvas.h"
 
@@ -88,19 +87,6 @@ TEST(CanvasClip, LargeClipsCutToASmallChainStillClipInFull) {
     EXPECT_EQ(alpha(g, 20, 4), 255);
     EXPECT_EQ(alpha(g, 1, 1), 0);
     g.restore();
-}
-
-TEST(CanvasClip, PaintSeriallyRunsTheWholePassBeforeReturning) {
-    Canvas g(40, 40, 1);
-    g.clearAll();
-    paintSerially([&] {
-        g.setAlpha(0.5);
-        fillAll(g);  // a translucent fill of many spans
-        paintSerially([&] { g.setAlpha(1); g.fillPath(Path::rect(Rect(0, 0, 4, 4))); });  // nested: inline
-    });
-    EXPECT_EQ(alpha(g, 2, 2), 255);
-    EXPECT_NEAR(alpha(g, 20, 20), 128, 1);
-    EXPECT_THROW(paintSerially([] { throw std::runtime_error("stop"); }), std::runtime_error);
 }
 
 TEST(CanvasClip, ReusedLayerBuffersStartClear) {
