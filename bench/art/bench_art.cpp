@@ -1,7 +1,7 @@
 // One frame of the built-in pets as the shell draws it at scale 0.8: a raster cleared, then the
 // pet drawn into the 200-point cell, at two pixels a point (320 x 320, a high-density screen) and
-// at one (160 x 160, an ordinary screen; the names ending in _1px). The pass paints on a thread
-// of QtGui's pool, so the figures are wall-clock time and the CPU time of all threads.
+// at one (160 x 160, an ordinary screen; the names ending in _1px). QtGui may hand large blends
+// to its thread pool, so the figures are wall-clock time and the CPU time of all threads.
 #include <benchmark/benchmark.h>
 
 #include "art/art.h"

@@ -1,8 +1,8 @@
 // Frame cost of drawing pets from pet files into the pet bitmap at scale 0.8, at two pixels a
 // point (320 x 320) and at one (160 x 160, the names ending in _1px): a typical pet and a pet
 // file at the format's limits (24 patches, 8 accessories), walking or mid-turn so that patches
-// cross-fade between views. Wall-clock time, and the CPU time of all threads (the pass paints
-// on a pool thread).
+// cross-fade between views. Wall-clock time, and the CPU time of all threads (QtGui may hand
+// large blends to its thread pool).
 #include <benchmark/benchmark.h>
 
 #include <fstream>
