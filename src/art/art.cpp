@@ -22,51 +22,40 @@ namespace {
 
 // A region made from a fixed shape within some tolerance: the shape grown by half the width,
 // or the region of a stroke of that width.
-struct KeptRegion {
-    const Path* shape = nullptr;
-    double width = 0;
-    bool grown = false;
-    int step = 0;  // the tolerance it was made within, as a step of half an octave
-    Path region;
-};
+// Stroke regions and grown outlines of shapes that stay the same from frame to frame, made
+// once instead of every frame and kept per drawing thread, by shape, width and the tolerance
+// they were made within.
+const Path& kept(const Path& shape, double width, bool grown, double within) {
+    struct Kept {
+        const Path* shape;
+        double width;
+        bool grown;
+        double within;
+        Path region;
+    };
+    thread_local std::vector<Kept> kept;
+    for (const Kept& k : kept)
+        if (k.shape == &shape && k.width == width && k.grown == grown && k.within == within) return k.region;
+    if (kept.size() >= 128) kept.erase(kept.begin());
+    kept.push_back(Kept{&shape, width, grown, within,
+                        grown ? shape.dilated(width / 2, within) : shape.strokeRegion(width, within)});
+    return kept.back().region;
+}
 
 // The region within the tolerance's step of half an octave: made within the step's lower end
 // (at most the tolerance asked for, and more than 0.7 of it), so that the same frame always
 // gets the same region whatever was drawn before, and frames whose scale differs a little
 // share it.
 const Path& keptRegion(const Path& shape, double width, bool grown, double tolerance) {
-    thread_local std::vector<KeptRegion> kept;
     const int step = static_cast<int>(std::floor(2 * std::log2(std::max(tolerance, 1e-6))));
-    for (const KeptRegion& e : kept)
-        if (e.shape == &shape && e.width == width && e.grown == grown && e.step == step) return e.region;
-    if (kept.size() >= 96) kept.erase(kept.begin());
-    KeptRegion& k = kept.emplace_back();
-    k.shape = &shape;
-    k.width = width;
-    k.grown = grown;
-    k.step = step;
-    const double within = std::exp2(0.5 * step);
-    k.region = grown ? shape.dilated(width / 2, within) : shape.strokeRegion(width, within);
-    return k.region;
+    return kept(shape, width, grown, std::exp2(0.5 * step));
 }
 
-// The stroke regions of shapes that stay the same from frame to frame, made at exactly the
-// tolerance the frame asks for: the polygons Art::stroke would make, made once instead of every
-// frame. A rolling toy keeps its scale as it turns, so a few tolerances (the frame's scale seen
-// through each angle may differ in its last bits) serve a whole play. Kept per drawing thread.
+// The stroke region made at exactly the tolerance the frame asks for: the polygons Art::stroke
+// would make. A rolling toy keeps its scale as it turns, so a few tolerances (the frame's scale
+// seen through each angle may differ in its last bits) serve a whole play.
 const Path& keptStroke(const Path& shape, double width, double tolerance) {
-    struct Kept {
-        const Path* shape;
-        double width;
-        double tolerance;
-        Path region;
-    };
-    thread_local std::vector<Kept> kept;
-    for (const Kept& k : kept)
-        if (k.shape == &shape && k.width == width && k.tolerance == tolerance) return k.region;
-    if (kept.size() >= 128) kept.erase(kept.begin());
-    kept.push_back(Kept{&shape, width, tolerance, shape.strokeRegion(width, tolerance)});
-    return kept.back().region;
+    return kept(shape, width, false, tolerance);
 }
 
 }  // namespace
