@@ -83,6 +83,20 @@ void addPath(CoverageRaster& raster, const QPainterPath& path, const QTransform&
     raster.close();
 }
 
+// The same of a path: polygons go to the raster as they are, without a QPainterPath between.
+void addPath(CoverageRaster& raster, const Path& path, const QTransform& m) {
+    const PolygonSet* set = path.polygons();
+    if (!set) {
+        addPath(raster, path.qt(), m);
+        return;
+    }
+    const double m11 = m.m11(), m12 = m.m12(), m21 = m.m21(), m22 = m.m22(), dx = m.dx(), dy = m.dy();
+    forEachCorner(
+        *set, [&](Point p) { raster.moveTo(m11 * p.x + m21 * p.y + dx, m12 * p.x + m22 * p.y + dy); },
+        [&](Point p) { raster.lineTo(m11 * p.x + m21 * p.y + dx, m12 * p.x + m22 * p.y + dy); });
+    raster.close();
+}
+
 Qt::PenCapStyle toQ(LineCap cap) {
     switch (cap) {
         case LineCap::butt: return Qt::FlatCap;
@@ -296,7 +310,9 @@ void Canvas::draw(const Path& path, bool fill, bool stroke) {
     if (!(m_state.alpha > 0) || ((!fill || !(m_state.fill.alpha > 0)) && (!stroke || !(m_state.stroke.alpha > 0))))
         return;
     const Surface& s = top();
-    const QRectF shape = m_state.ctm.mapRect(path.qt().controlPointRect());
+    const Rect control = path.controlBox();
+    const QRectF shape = m_state.ctm.mapRect(
+        control.isNull() ? QRectF() : QRectF(control.origin.x, control.origin.y, control.size.width, control.size.height));
     QRectF box = shape;
     const QTransform& m = m_state.ctm;
     const double reach = (stroke ? 5 * m_state.lineWidth * std::sqrt(std::fabs(m.determinant())) : 0) + 1;
@@ -304,7 +320,7 @@ void Canvas::draw(const Path& path, bool fill, bool stroke) {
     QRectF area(s.ox, s.oy, s.image->width(), s.image->height());
     if (m_state.clip) area &= m_state.clip->bounds;
     if (!box.intersects(area)) return;
-    if (fill && fillDirect(path.qt(), premultiplied(m_state.fill, m_state.alpha), shape & area, m_state.ctm)) {
+    if (fill && fillDirect(path, premultiplied(m_state.fill, m_state.alpha), shape & area, m_state.ctm)) {
         fill = false;
         if (!stroke) return;
     }
@@ -355,7 +371,8 @@ void Canvas::draw(const Path& path, bool fill, bool stroke) {
 // Fills of a solid colour are painted here, straight into the surface's pixels, instead of
 // through QPainter: its rasteriser walks a large outline again for each band of rows, and sets
 // a clip by rasterising the whole clip path.
-bool Canvas::fillDirect(const QPainterPath& path, std::uint32_t colour, const QRectF& within, const QTransform& m) {
+template <class Shape>
+bool Canvas::fillDirect(const Shape& path, std::uint32_t colour, const QRectF& within, const QTransform& m) {
     Surface& s = top();
     QImage& image = *s.image;
     if (!ownsPixels(image)) return false;

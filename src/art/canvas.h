@@ -111,7 +111,9 @@ private:
     static void unwindClips(Surface& s);
     QPainter& prepare(bool solidColours);
     void draw(const Path& path, bool fill, bool stroke);
-    bool fillDirect(const QPainterPath& path, std::uint32_t colour, const QRectF& within, const QTransform& m);
+    // Shape: a Path or a QPainterPath.
+    template <class Shape>
+    bool fillDirect(const Shape& path, std::uint32_t colour, const QRectF& within, const QTransform& m);
     const CoverageMask& maskOf(const ClipList& clip);
     static void painted(Surface& s, const PixelBox& box);
     static bool clearPainted(Surface& s);

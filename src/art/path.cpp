@@ -15,6 +15,8 @@ namespace quillbox {
 
 using qt::fromQ;
 using qt::addClosedPolygon;
+using qt::addUsablePolygon;
+using qt::usablePoints;
 using qt::toQ;
 using qt::winding;
 
@@ -111,7 +113,34 @@ void flatten(const QPainterPath& path, double tolerance, const Rect* within, std
     out.resize(used);
 }
 
-std::vector<Contour> flatten(const QPainterPath& path, double tolerance, const Rect* within) {
+// The same of a path: a path of polygons is its polygons, closed as a fill closes them.
+void flatten(const Path& path, double tolerance, const Rect* within, std::vector<Contour>& out) {
+    const PolygonSet* set = path.polygons();
+    if (!set) {
+        flatten(path.qt(), tolerance, within, out);
+        return;
+    }
+    std::size_t used = 0;
+    auto finish = [&] {
+        if (used == 0) return;
+        Contour& c = out[used - 1];
+        c.closed = c.points.size() > 2 && c.points.front() == c.points.back();
+    };
+    forEachCorner(
+        *set,
+        [&](Point p) {
+            finish();
+            if (used == out.size()) out.emplace_back();
+            Contour& c = out[used++];
+            c.points.clear();
+            c.points.push_back(p);
+        },
+        [&](Point p) { out[used - 1].points.push_back(p); });
+    finish();
+    out.resize(used);
+}
+
+std::vector<Contour> flatten(const Path& path, double tolerance, const Rect* within) {
     std::vector<Contour> out;
     flatten(path, tolerance, within, out);
     return out;
@@ -156,6 +185,54 @@ Path::Path() = default;
 
 void Path::wind() { m_path.setFillRule(Qt::WindingFill); }
 
+const QPainterPath& Path::qt() const {
+    if (m_polygons && !m_built) {
+        QPainterPath path;
+        path.setFillRule(Qt::WindingFill);
+        std::uint32_t begin = 0;
+        for (const PolygonSet::Ring& ring : m_polygons->rings) {
+            addUsablePolygon(path, m_polygons->points.data() + begin, ring.end - begin);
+            begin = ring.end;
+        }
+        m_path = std::move(path);
+        m_built = true;
+    }
+    return m_path;
+}
+
+QPainterPath& Path::edit() {
+    if (m_polygons) {
+        static_cast<void>(qt());
+        m_polygons.reset();
+        m_built = false;
+    }
+    return m_path;
+}
+
+bool Path::isEmpty() const {
+    if (!m_polygons) return m_path.isEmpty();
+    // A lone point is a move alone, which QPainterPath counts as empty.
+    const std::vector<PolygonSet::Ring>& rings = m_polygons->rings;
+    return rings.empty() || (rings.size() == 1 && rings[0].end == 1);
+}
+
+Rect Path::controlBox() const {
+    if (!m_polygons) {
+        if (m_path.elementCount() == 0) return Rect::null();
+        const QRectF r = m_path.controlPointRect();
+        return Rect(r.x(), r.y(), r.width(), r.height());
+    }
+    if (isEmpty()) return Rect::null();
+    const Point first = m_polygons->points.front();
+    double x0 = first.x, x1 = first.x, y0 = first.y, y1 = first.y;
+    auto add = [&](Point p) {
+        x0 = std::min(x0, p.x), x1 = std::max(x1, p.x);
+        y0 = std::min(y0, p.y), y1 = std::max(y1, p.y);
+    };
+    forEachCorner(*m_polygons, add, add);
+    return Rect(x0, y0, x1 - x0, y1 - y0);
+}
+
 Path Path::fromQt(QPainterPath path) {
     Path p;
     p.m_path = std::move(path);
@@ -180,16 +257,18 @@ Path Path::rect(const Rect& r) {
 }
 
 void Path::moveTo(Point p) {
-    m_path.moveTo(toQ(p));
+    edit().moveTo(toQ(p));
     wind();
 }
 
 bool Path::isClosed() const {
-    const int n = m_path.elementCount();
+    if (m_polygons) return true;  // every polygon ends where it starts
+    const QPainterPath& path = qt();
+    const int n = path.elementCount();
     if (n == 0) return false;
     QPointF start, last;
     for (int i = 0; i < n; ++i) {
-        const QPainterPath::Element e = m_path.elementAt(i);
+        const QPainterPath::Element e = path.elementAt(i);
         if (e.type == QPainterPath::MoveToElement) {
             if (i > 0 && last != start) return false;
             start = last = QPointF(e);
@@ -200,14 +279,53 @@ bool Path::isClosed() const {
     return last == start;
 }
 
+// Polygons added to an empty path stay polygons: the canvas fills them as they are, and a
+// QPainterPath is made of them only when one is asked for (see qt).
 void Path::addPolygon(const std::vector<Point>& points) {
-    addClosedPolygon(m_path, points.data(), points.size());
-    if (m_path.elementCount() > 0) wind();
+    if (!m_polygons) {
+        if (m_path.elementCount() > 0) {
+            addClosedPolygon(m_path, points.data(), points.size());
+            wind();
+            return;
+        }
+        m_polygons = std::make_shared<PolygonSet>();
+    } else if (m_polygons.use_count() > 1) {
+        m_polygons = std::make_shared<PolygonSet>(*m_polygons);
+    }
+    if (m_built) {
+        m_path = QPainterPath();
+        m_built = false;
+    }
+    PolygonSet& set = *m_polygons;
+    std::size_t begin = set.points.size();
+    set.points.resize(begin + points.size());
+    const std::size_t m = usablePoints(points.data(), points.size(), set.points.data() + begin);
+    if (m > 0 && !set.rings.empty()) {
+        // A lone point before is a move alone, which the next move replaces.
+        const std::uint32_t before = set.rings.size() > 1 ? set.rings[set.rings.size() - 2].end : 0;
+        if (set.rings.back().end - before == 1) {
+            std::copy(set.points.begin() + static_cast<std::ptrdiff_t>(begin),
+                      set.points.begin() + static_cast<std::ptrdiff_t>(begin + m),
+                      set.points.begin() + static_cast<std::ptrdiff_t>(before));
+            begin = before;
+            set.rings.pop_back();
+        }
+    }
+    set.points.resize(begin + m);
+    if (m == 0) {
+        if (set.rings.empty()) m_polygons.reset();
+        return;
+    }
+    // As closeSubpath closes it: a last point within rounding of the first becomes the first.
+    const Point first = set.points[begin], last = set.points[begin + m - 1];
+    const bool same = (first.x == last.x && first.y == last.y) ||
+                      (qFuzzyCompare(first.x, last.x) && qFuzzyCompare(first.y, last.y));
+    set.rings.push_back({static_cast<std::uint32_t>(begin + m), m >= 2 && same});
 }
 
 // On an empty path Qt would start a segment at (0, 0); here it starts the path instead.
 void Path::lineTo(Point p) {
-    if (m_path.elementCount() == 0) {
+    if (edit().elementCount() == 0) {
         moveTo(p);
         return;
     }
@@ -215,24 +333,25 @@ void Path::lineTo(Point p) {
 }
 
 void Path::quadTo(Point control, Point end) {
-    if (m_path.elementCount() == 0) moveTo(control);
+    if (edit().elementCount() == 0) moveTo(control);
     m_path.quadTo(toQ(control), toQ(end));
 }
 
 void Path::cubicTo(Point c1, Point c2, Point end) {
-    if (m_path.elementCount() == 0) moveTo(c1);
+    if (edit().elementCount() == 0) moveTo(c1);
     m_path.cubicTo(toQ(c1), toQ(c2), toQ(end));
 }
 
-void Path::close() { m_path.closeSubpath(); }
+void Path::close() { edit().closeSubpath(); }
 
 void Path::addPath(const Path& other) {
-    m_path.addPath(other.m_path);
+    edit().addPath(other.qt());
     if (m_path.elementCount() > 0) wind();
 }
 
 // boundingRect is the tight box of the curves; controlPointRect would count control points.
 Rect Path::bounds() const {
+    if (m_polygons) return controlBox();  // of lines alone: the same box
     if (m_path.isEmpty()) return Rect::null();
     const QRectF r = m_path.boundingRect();
     return Rect(r.x(), r.y(), r.width(), r.height());
@@ -240,7 +359,7 @@ Rect Path::bounds() const {
 
 bool Path::contains(Point p) const {
     if (!std::isfinite(p.x) || !std::isfinite(p.y)) return false;
-    return m_path.contains(toQ(p));
+    return qt().contains(toQ(p));
 }
 
 double Path::area() const {
@@ -249,26 +368,26 @@ double Path::area() const {
     return total;
 }
 
-Path Path::reversed() const { return fromQt(m_path.toReversed()); }
+Path Path::reversed() const { return fromQt(qt().toReversed()); }
 
 // Boolean results come back odd-even, with their holes wound the other way, so setting the
 // winding rule afterwards keeps the same region.
-Path Path::united(const Path& other) const { return fromQt(m_path.united(other.m_path)); }
+Path Path::united(const Path& other) const { return fromQt(qt().united(other.qt())); }
 
-Path Path::intersected(const Path& other) const { return fromQt(m_path.intersected(other.m_path)); }
+Path Path::intersected(const Path& other) const { return fromQt(qt().intersected(other.qt())); }
 
 // QPainterPathStroker flattens offset curves to 0.25 units by default, a full pixel off at four
 // pixels per point; the outline keeps to the tolerance given instead. It also carries little
 // loops inside every inner join, which show as seams when the outline is stroked again, so it
 // is normalised (into polygons within the same tolerance).
 Path Path::stroked(double width, double tolerance) const {
-    if (!(width > 0) || m_path.isEmpty()) return Path();
+    if (!(width > 0) || isEmpty()) return Path();
     QPainterPathStroker stroker;
     stroker.setWidth(width);
     stroker.setCapStyle(Qt::RoundCap);
     stroker.setJoinStyle(Qt::RoundJoin);
     stroker.setCurveThreshold(tolerance);
-    return fromQt(winding(stroker.createStroke(m_path))).normalized(tolerance);
+    return fromQt(winding(stroker.createStroke(qt()))).normalized(tolerance);
 }
 
 namespace {
@@ -290,19 +409,15 @@ void addPolygons(const std::vector<Contour>& contours, bool reverse, ClipperLib:
     }
 }
 
-QPainterPath fromClipper(const ClipperLib::Paths& polygons) {
-    QPainterPath out;
-    out.setFillRule(Qt::WindingFill);
-    int count = 0;
-    for (const ClipperLib::Path& polygon : polygons) count += static_cast<int>(polygon.size()) + 1;
-    out.reserve(count);
+Path fromClipper(const ClipperLib::Paths& polygons) {
+    Path out;
     std::vector<Point> points;
     for (const ClipperLib::Path& polygon : polygons) {
         if (polygon.size() < 3) continue;
         points.resize(polygon.size());
         for (std::size_t i = 0; i < polygon.size(); ++i)
             points[i] = {static_cast<double>(polygon[i].X) / clipperUnit, static_cast<double>(polygon[i].Y) / clipperUnit};
-        addClosedPolygon(out, points.data(), points.size());
+        out.addPolygon(points);
     }
     return out;
 }
@@ -315,7 +430,7 @@ ClipperLib::Paths unitedPolygons(const ClipperLib::Paths& polygons) {
     return result;
 }
 
-Path unitePolygons(const ClipperLib::Paths& polygons) { return Path::fromQt(fromClipper(unitedPolygons(polygons))); }
+Path unitePolygons(const ClipperLib::Paths& polygons) { return fromClipper(unitedPolygons(polygons)); }
 
 }  // namespace
 
@@ -323,12 +438,11 @@ Path unitePolygons(const ClipperLib::Paths& polygons) { return Path::fromQt(from
 // contour outside the rectangle become runs along its border, which enclose nothing, so the
 // nonzero region inside the rectangle is kept exactly, at a cost linear in the points.
 Path Path::cutTo(const Rect& r, double tolerance) const {
-    if (m_path.isEmpty()) return Path();
+    if (isEmpty()) return Path();
     const Rect s = r.standardized();
-    QPainterPath out;
-    out.setFillRule(Qt::WindingFill);
+    Path out;
     std::vector<Point> a, b;
-    for (const Contour& c : flatten(m_path, tolerance, &s)) {
+    for (const Contour& c : flatten(*this, tolerance, &s)) {
         a = c.points;
         if (a.size() > 1 && a.front() == a.back()) a.pop_back();
         // Keeps the side of one edge: inside(p) says which, cross(p, q) where p-q meets it.
@@ -349,9 +463,9 @@ Path Path::cutTo(const Rect& r, double tolerance) const {
         cut([&](Point p) { return p.y >= s.minY(); }, [&](Point p, Point q) { return atY(p, q, s.minY()); });
         cut([&](Point p) { return p.y <= s.maxY(); }, [&](Point p, Point q) { return atY(p, q, s.maxY()); });
         if (a.size() < 3) continue;
-        addClosedPolygon(out, a.data(), a.size());
+        out.addPolygon(a);
     }
-    return fromQt(std::move(out));
+    return out;
 }
 
 namespace {
@@ -542,10 +656,9 @@ bool uniteSimple(const std::vector<std::vector<Point>>& polygons, std::vector<st
 }  // namespace
 
 Path Path::unionOf(const std::vector<Path>& paths, double tolerance) {
-    QPainterPath out;
-    out.setFillRule(Qt::WindingFill);
-    for (const std::vector<Point>& loop : unionLoops(paths, tolerance)) addClosedPolygon(out, loop.data(), loop.size());
-    return fromQt(std::move(out));
+    Path out;
+    for (const std::vector<Point>& loop : unionLoops(paths, tolerance)) out.addPolygon(loop);
+    return out;
 }
 
 // Outlines that flatten to one simple polygon each (a torso and its limbs) are united by
@@ -557,7 +670,7 @@ std::vector<std::vector<Point>> Path::unionLoops(const std::vector<Path>& paths,
     std::vector<std::vector<Point>> simple;
     bool single = true;  // every path one polygon with an area
     for (std::size_t i = 0; i < paths.size(); ++i) {
-        flatten(paths[i].m_path, tolerance, nullptr, flat[i]);
+        flatten(paths[i], tolerance, nullptr, flat[i]);
         const std::vector<Contour>& contours = flat[i];
         if (!single || contours.empty()) continue;
         std::vector<Point> polygon;
@@ -602,10 +715,6 @@ void addArcBetween(std::vector<Point>& out, Point c, Point from, double r, doubl
     }
 }
 
-void addLoop(QPainterPath& path, const std::vector<Point>& loop) {
-    addClosedPolygon(path, loop.data(), loop.size());
-}
-
 std::vector<Point> disc(Point c, double r, double sign, double tolerance) {
     std::vector<Point> out{{c.x + r, c.y}};
     addArcBetween(out, c, Point{r, 0}, r, sign * 2 * std::numbers::pi, tolerance);
@@ -643,15 +752,14 @@ bool insideNonzero(const std::vector<Contour>& contours, Point q) {
 // which covers the grown region and no more; a hole's bands, wound against the outline round
 // it, reach past such a corner into the fill, so a hole adds a disc there to keep it filled.
 Path Path::dilated(double r, double tolerance) const {
-    if (!(r > 0) || m_path.isEmpty()) return *this;
-    QPainterPath out;
-    out.setFillRule(Qt::WindingFill);
+    if (!(r > 0) || isEmpty()) return *this;
+    Path out;
     // The flattened region also tells each contour's filled side.
     // Kept across calls: outlines are grown every frame.
     thread_local std::vector<Contour> contours;
     thread_local std::vector<Point> p, dir, normal, loop;
     thread_local std::vector<double> len;
-    flatten(m_path, tolerance, nullptr, contours);
+    flatten(*this, tolerance, nullptr, contours);
     for (const Contour& c : contours) {
         p.clear();
         for (const Point& q : c.points)
@@ -660,11 +768,11 @@ Path Path::dilated(double r, double tolerance) const {
         const double area = signedArea(p);
         if (p.size() < 3 || area == 0) {
             // A dot or a line: discs at its points and a capsule round each segment.
-            for (const Point& q : p) addLoop(out, disc(q, r, 1, tolerance));
+            for (const Point& q : p) out.addPolygon(disc(q, r, 1, tolerance));
             for (std::size_t i = 0; i + 1 < p.size(); ++i) {
                 const Point d = unit(p[i + 1] - p[i]);
                 const Point n{d.y * r, -d.x * r};
-                addLoop(out, {p[i] + n, p[i + 1] + n, p[i + 1] - n, p[i] - n});
+                out.addPolygon({p[i] + n, p[i + 1] + n, p[i + 1] - n, p[i] - n});
             }
             continue;
         }
@@ -722,13 +830,13 @@ Path Path::dilated(double r, double tolerance) const {
                     loop.push_back(p[i] + n0 * r);
                     loop.push_back(p[i]);
                     loop.push_back(p[i] + n1 * r);
-                    if (hole) addLoop(out, disc(p[i], r, s, tolerance));
+                    if (hole) out.addPolygon(disc(p[i], r, s, tolerance));
                 }
             }
         }
-        addLoop(out, loop);
+        out.addPolygon(loop);
     }
-    return fromQt(std::move(out));
+    return out;
 }
 
 namespace {
@@ -791,15 +899,14 @@ void strokeSide(const std::vector<Point>& p, double r, double tolerance, std::ve
 // a wedge at every outer corner and the two caps, all wound one way: its winding is positive
 // exactly where one of them lies, which is where the stroke paints.
 Path Path::strokeRegion(double width, double tolerance) const {
-    if (!(width > 0) || m_path.isEmpty()) return Path();
+    if (!(width > 0) || isEmpty()) return Path();
     const double r = width / 2;
-    QPainterPath out;
-    out.setFillRule(Qt::WindingFill);
+    Path out;
     // Kept across calls: strokes are made every frame.
     thread_local std::vector<Contour> contours;
     thread_local std::vector<Point> p, loop, dir;
     thread_local std::vector<double> len;
-    flatten(m_path, tolerance, nullptr, contours);
+    flatten(*this, tolerance, nullptr, contours);
     for (const Contour& c : contours) {
         p.clear();
         for (const Point& q : c.points)
@@ -813,24 +920,24 @@ Path Path::strokeRegion(double width, double tolerance) const {
             std::reverse(p.begin(), p.end());
             strokeSide(p, r, tolerance, loop, dir, len);
         }
-        addClosedPolygon(out, loop.data(), loop.size());
+        out.addPolygon(loop);
     }
-    return fromQt(std::move(out));
+    return out;
 }
 
 Path Path::normalized(double tolerance) const {
-    if (m_path.isEmpty()) return Path();
+    if (isEmpty()) return Path();
     ClipperLib::Paths polygons;
     addPolygons(flattened(tolerance), false, polygons);
     return unitePolygons(polygons);
 }
 
-Path Path::transformed(const Transform& t) const { return fromQt(toQ(t).map(m_path)); }
+Path Path::transformed(const Transform& t) const { return fromQt(toQ(t).map(qt())); }
 
-std::vector<Contour> Path::flattened(double tolerance) const { return flatten(m_path, tolerance, nullptr); }
+std::vector<Contour> Path::flattened(double tolerance) const { return flatten(*this, tolerance, nullptr); }
 
 std::vector<Path> Path::components() const {
-    const std::vector<QPainterPath> parts = subpaths(m_path);
+    const std::vector<QPainterPath> parts = subpaths(qt());
     struct Info {
         double area = 0;
         Point probe;
@@ -867,7 +974,7 @@ std::vector<Path> Path::components() const {
     for (std::size_t i = 0; i < parts.size(); ++i) {
         if (index[i] >= 0) continue;
         const int owner = index[static_cast<std::size_t>(info[i].container)];
-        out[static_cast<std::size_t>(owner)].m_path.addPath(parts[i]);
+        out[static_cast<std::size_t>(owner)].edit().addPath(parts[i]);
     }
     return out;
 }
@@ -876,8 +983,9 @@ std::string Path::dump() const {
     std::ostringstream s;
     s.precision(6);
     auto pt = [&](const QPainterPath::Element& e) { s << e.x << ',' << e.y; };
-    for (int i = 0; i < m_path.elementCount(); ++i) {
-        const QPainterPath::Element e = m_path.elementAt(i);
+    const QPainterPath& path = qt();
+    for (int i = 0; i < path.elementCount(); ++i) {
+        const QPainterPath::Element e = path.elementAt(i);
         if (i > 0) s << ' ';
         switch (e.type) {
             case QPainterPath::MoveToElement: s << "M "; pt(e); break;
@@ -885,11 +993,11 @@ std::string Path::dump() const {
             case QPainterPath::CurveToElement:
                 s << "C ";
                 pt(e);
-                if (i + 2 < m_path.elementCount()) {
+                if (i + 2 < path.elementCount()) {
                     s << ' ';
-                    pt(m_path.elementAt(i + 1));
+                    pt(path.elementAt(i + 1));
                     s << ' ';
-                    pt(m_path.elementAt(i + 2));
+                    pt(path.elementAt(i + 2));
                     i += 2;
                 }
                 break;

@@ -4,6 +4,8 @@
 
 #include <QPainterPath>
 
+#include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -17,6 +19,36 @@ struct Contour {
     std::vector<Point> points;
     bool closed = false;  // the last point returns to the first
 };
+
+// Closed polygons one after another: each one's corners as given, without points that are not
+// finite or repeat the one before. A fill walks each polygon from its first corner round to its
+// last and back to the first, except that a last corner within rounding of the first is taken as
+// the first (see forEachCorner).
+struct PolygonSet {
+    struct Ring {
+        std::uint32_t end;  // one past its last corner in points
+        bool lastIsFirst;   // the last corner stands for the first
+    };
+    std::vector<Point> points;
+    std::vector<Ring> rings;
+};
+
+// Calls move(p) at the first corner of each polygon and line(p) at each corner after it, the
+// first again at the end, as a fill walks them (and as QPainterPath holds them).
+template <class Move, class Line>
+void forEachCorner(const PolygonSet& set, Move&& move, Line&& line) {
+    std::uint32_t begin = 0;
+    for (const PolygonSet::Ring& ring : set.rings) {
+        const Point* p = set.points.data() + begin;
+        const std::uint32_t n = ring.end - begin;
+        begin = ring.end;
+        move(p[0]);
+        if (n < 2) continue;
+        for (std::uint32_t i = 1; i + 1 < n; ++i) line(p[i]);
+        if (!ring.lastIsFirst) line(p[n - 1]);
+        line(p[0]);
+    }
+}
 
 // A path, always filled and clipped by the nonzero winding rule. A value: copies share their
 // data until one changes.
@@ -35,9 +67,11 @@ public:
     void addPolygon(const std::vector<Point>& points);
     void addPath(const Path& other);
 
-    [[nodiscard]] bool isEmpty() const { return m_path.isEmpty(); }
+    [[nodiscard]] bool isEmpty() const;
     // The tight box of the curves themselves (not of their control points); null when empty.
     [[nodiscard]] Rect bounds() const;
+    // The box of the points and control points; null when empty.
+    [[nodiscard]] Rect controlBox() const;
     [[nodiscard]] bool contains(Point p) const;
     // Whether every contour ends where it starts, so that a stroke of it has no caps.
     [[nodiscard]] bool isClosed() const;  // nonzero; points on the edge either way
@@ -84,12 +118,19 @@ public:
     // "M 0,0 L 4,0 C 1,2 3,4 5,6 Z", for readable test failures.
     [[nodiscard]] std::string dump() const;
 
-    [[nodiscard]] const QPainterPath& qt() const { return m_path; }
+    [[nodiscard]] const QPainterPath& qt() const;
     static Path fromQt(QPainterPath path);
+    // The polygons the path is made of, where it was made of closed polygons alone (outlines
+    // grown, stroked, united or cut here, or polygons added to an empty path); null otherwise.
+    // Such a path makes its QPainterPath only when one is asked for.
+    [[nodiscard]] const PolygonSet* polygons() const { return m_polygons.get(); }
 
 private:
     void wind();
-    QPainterPath m_path;
+    QPainterPath& edit();  // the QPainterPath, for a change that leaves the polygons behind
+    mutable QPainterPath m_path;
+    std::shared_ptr<PolygonSet> m_polygons;  // shared by copies until one adds to it
+    mutable bool m_built = false;            // m_path holds the polygons
 };
 
 }  // namespace quillbox

@@ -5,8 +5,11 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 #include <limits>
 #include <numbers>
+#include <string>
+#include <vector>
 
 #include "art/line.h"
 #include "art/pixels.h"
@@ -539,4 +542,70 @@ TEST(Raster, OrientationAndHitTest) {
         SCOPED_TRACE(c.why);
         EXPECT_EQ(r.visible(c.p), c.visible);
     }
+}
+
+// A path made of polygons keeps them as they are and fills them without a QPainterPath: it must
+// hold, fill, flatten and box exactly as the same polygons added by moves, lines and closes.
+TEST(Path, PolygonsActAsTheirMovesAndLines) {
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    const std::vector<std::vector<std::vector<Point>>> cases = {
+        {{{2, 2}, {17, 3}, {9, 13}}},
+        // Repeated and non-finite points are left out.
+        {{{2, 2}, {2, 2}, {17, 3}, {nan, 4}, {17, 3}, {9, 13}, {3, 9}}},
+        // A last point within rounding of the first closes onto it; one equal to it adds nothing.
+        {{{2, 2}, {17, 3}, {15, 12}, {9, 13}, {4, 9}, {2 + 1e-14, 2}}, {{12, 1}, {18, 6}, {12, 1}}},
+        // A lone point is a move that the next polygon replaces; two points enclose nothing.
+        {{{5, 5}}, {{4, 4}, {16, 4}, {16, 12}, {4, 12}}, {{1, 1}, {19, 13}}},
+        // Overlapping polygons wound either way, and an empty one.
+        {{{1, 1}, {12, 1}, {12, 12}, {1, 12}}, {}, {{18, 2}, {6, 2}, {6, 13}, {18, 13}}},
+    };
+    for (std::size_t k = 0; k < cases.size(); ++k) {
+        SCOPED_TRACE(k);
+        Path polygons, lines;
+        for (const std::vector<Point>& polygon : cases[k]) {
+            polygons.addPolygon(polygon);
+            bool first = true;
+            for (const Point& p : polygon) {
+                if (!std::isfinite(p.x)) continue;
+                if (first) lines.moveTo(p);
+                else lines.lineTo(p);
+                first = false;
+            }
+            if (!first) lines.close();
+        }
+        ASSERT_NE(polygons.polygons(), nullptr);
+        ASSERT_EQ(lines.polygons(), nullptr);
+        EXPECT_EQ(polygons.dump(), lines.dump());
+        EXPECT_EQ(polygons.controlBox(), lines.controlBox());
+        EXPECT_EQ(polygons.bounds(), lines.bounds());
+        EXPECT_EQ(polygons.isEmpty(), lines.isEmpty());
+        EXPECT_EQ(polygons.isClosed(), lines.isClosed());
+        const std::vector<Contour> a = polygons.flattened(0.1), b = lines.flattened(0.1);
+        ASSERT_EQ(a.size(), b.size());
+        for (std::size_t i = 0; i < a.size(); ++i) {
+            EXPECT_EQ(a[i].points, b[i].points);
+            EXPECT_EQ(a[i].closed, b[i].closed);
+        }
+        for (const double scale : {1.0, 2.5}) {
+            Raster x(50, 35, scale), y(50, 35, scale);
+            x.g.rotate(0.1);
+            y.g.rotate(0.1);
+            x.g.fillPath(polygons);
+            y.g.fillPath(lines);
+            EXPECT_EQ(0, std::memcmp(x.g.pixels(), y.g.pixels(), 50 * 35 * 4));
+        }
+    }
+
+    // Copies share the polygons until one adds to them or draws a curve onto them.
+    Path a;
+    a.addPolygon({{0, 0}, {4, 0}, {4, 4}});
+    const std::string before = a.dump();
+    Path b = a, c = a;
+    b.addPolygon({{10, 10}, {14, 10}, {14, 14}});
+    c.lineTo({9, 9});
+    EXPECT_EQ(a.dump(), before);
+    EXPECT_EQ(b.dump(), before + " M 10,10 L 14,10 L 14,14 L 10,10");
+    EXPECT_EQ(c.dump().rfind(before, 0), 0u) << c.dump();
+    EXPECT_TRUE(c.dump().ends_with(" L 9,9")) << c.dump();
+    EXPECT_EQ(c.polygons(), nullptr);
 }
