@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <optional>
+#include <type_traits>
 
 #include "art/coverage.h"
 #include "art/qt_conversions.h"
@@ -136,6 +137,20 @@ struct Canvas::CachedMask {
     std::shared_ptr<const CoverageMask> mask;
 };
 
+// The coverage of a small shape filled lately, for a fill of the same shape under the same
+// transform over the same pixels (a shadow that stays put while the pet walks or sits): the
+// coverage the raster gave, a byte a pixel, painted again without rasterising and four pixels at
+// a time. A fill is kept from its second time on, so that shapes drawn once cost no more than a
+// comparison.
+struct Canvas::KeptCoverage {
+    QPainterPath path;
+    QTransform m;
+    PixelBox box;
+    bool recorded = false;
+    std::vector<std::uint8_t> coverage;  // box.width a row
+    std::uint64_t used = 0;              // when last filled: the longest unused goes first
+};
+
 // One drawing target: the bitmap itself, or the buffer of an open transparency layer placed
 // at (ox, oy) in bitmap pixels.
 struct Canvas::Surface {
@@ -163,6 +178,7 @@ Canvas::Canvas(int pixelWidth, int pixelHeight, double scale)
     m_image = QImage(pixelWidth, pixelHeight, QImage::Format_ARGB32_Premultiplied);
     if (m_image.isNull()) std::abort();
     m_image.fill(0);
+    m_kept.resize(16);
     auto base = std::make_unique<Surface>();
     base->image = &m_image;
     if (!base->painter.begin(base->image)) std::abort();
@@ -311,8 +327,9 @@ void Canvas::draw(const Path& path, bool fill, bool stroke) {
         return;
     const Surface& s = top();
     const Rect control = path.controlBox();
-    const QRectF shape = m_state.ctm.mapRect(
-        control.isNull() ? QRectF() : QRectF(control.origin.x, control.origin.y, control.size.width, control.size.height));
+    const QRectF controlRect = control.isNull() ? QRectF()
+                                                : QRectF(control.minX(), control.minY(), control.width(), control.height());
+    const QRectF shape = m_state.ctm.mapRect(controlRect);
     QRectF box = shape;
     const QTransform& m = m_state.ctm;
     const double reach = (stroke ? 5 * m_state.lineWidth * std::sqrt(std::fabs(m.determinant())) : 0) + 1;
@@ -384,29 +401,107 @@ bool Canvas::fillDirect(const Shape& path, std::uint32_t colour, const QRectF& w
     }
     if (box.isEmpty()) return true;
     painted(s, box);
-    m_raster->begin(box, fillTolerance);
-    addPath(*m_raster, path, m);
     const bool plus = m_state.blend == BlendMode::plusLighter;
     const bool solid = !plus && colour >> 24 == 255;
     uchar* bits = const_cast<uchar*>(image.constBits());
     const auto stride = static_cast<std::size_t>(image.bytesPerLine());
-    for (int y = box.y; y < box.y + box.height; ++y) {
-        auto* row = reinterpret_cast<std::uint32_t*>(bits + static_cast<std::size_t>(y - s.oy) * stride) - s.ox;
-        const std::uint8_t* clip = mask ? mask->row(y) - mask->box.x : nullptr;
-        m_raster->takeRow(y, [&](int x, int length, std::uint32_t coverage) {
-            if (length == 1) {
-                // An edge pixel, the most common run.
-                const std::uint32_t c = clip ? mul8(coverage, clip[x]) : coverage;
-                if (c) blendPixel(row[x], c, colour, plus);
-            } else if (solid && coverage == 255 && !clip) {
-                std::fill(row + x, row + x + length, colour);  // inside an opaque shape
-            } else {
-                blendSpan(row + x, coverage, clip ? clip + x : nullptr, length, colour, plus);
+    std::uint32_t* row = nullptr;
+    const std::uint8_t* clip = nullptr;
+    auto startRow = [&](int y) {
+        row = reinterpret_cast<std::uint32_t*>(bits + static_cast<std::size_t>(y - s.oy) * stride) - s.ox;
+        clip = mask ? mask->row(y) - mask->box.x : nullptr;
+    };
+    auto paint = [&](int x, int length, std::uint32_t coverage) {
+        if (length == 1) {
+            // An edge pixel, the most common run.
+            const std::uint32_t c = clip ? mul8(coverage, clip[x]) : coverage;
+            if (c) blendPixel(row[x], c, colour, plus);
+        } else if (solid && coverage == 255 && !clip) {
+            std::fill(row + x, row + x + length, colour);  // inside an opaque shape
+        } else {
+            blendSpan(row + x, coverage, clip ? clip + x : nullptr, length, colour, plus);
+        }
+    };
+    // Small curved shapes (ovals, ears, noses) may be drawn again as they were.
+    constexpr int keptElements = 16;
+    KeptCoverage* kept = nullptr;
+    if constexpr (std::is_same_v<Shape, Path>) {
+        if (!path.polygons() && path.qt().elementCount() <= keptElements) kept = keptCoverage(path.qt(), m, box);
+    }
+    const auto width = static_cast<std::size_t>(box.width);
+    if (kept && kept->recorded) {
+        // A coverage of 255 blends as the opaque fill it stands for, and one of 0 leaves the
+        // pixel as it is: the same pixels as painting the runs one by one.
+        thread_local std::vector<std::uint8_t> clipped;
+        clipped.resize(width);
+        for (int y = box.y; y < box.y + box.height; ++y) {
+            startRow(y);
+            const std::uint8_t* c = kept->coverage.data() + static_cast<std::size_t>(y - box.y) * width;
+            if (clip) {
+                const std::uint8_t* m = clip + box.x;
+                for (std::size_t i = 0; i < width; ++i) clipped[i] = static_cast<std::uint8_t>(mul8(c[i], m[i]));
+                c = clipped.data();
             }
-        });
+            blendSpan(row + box.x, 255, c, box.width, colour, plus);
+        }
+        return true;
+    }
+    m_raster->begin(box, fillTolerance);
+    addPath(*m_raster, path, m);
+    if (kept) {
+        kept->coverage.assign(width * static_cast<std::size_t>(box.height), 0);
+        kept->recorded = true;
+    }
+    for (int y = box.y; y < box.y + box.height; ++y) {
+        startRow(y);
+        if (kept) {
+            std::uint8_t* c = kept->coverage.data() + static_cast<std::size_t>(y - box.y) * width - box.x;
+            m_raster->takeRow(y, [&](int x, int length, std::uint32_t coverage) {
+                std::fill(c + x, c + x + length, static_cast<std::uint8_t>(coverage));
+                paint(x, length, coverage);
+            });
+        } else {
+            m_raster->takeRow(y, paint);
+        }
     }
     m_raster->finish();
     return true;
+}
+
+// The kept coverage of the shape under m over box, when this is the shape's second fill there or
+// a later one (recorded: its runs are there to paint); the first time it is noted and null comes
+// back. Shapes, transforms and boxes must match exactly for the pixels to.
+Canvas::KeptCoverage* Canvas::keptCoverage(const QPainterPath& path, const QTransform& m, const PixelBox& box) {
+    const int n = path.elementCount();
+    auto same = [&](const KeptCoverage& k) {
+        if (k.box.x != box.x || k.box.y != box.y || k.box.width != box.width || k.box.height != box.height)
+            return false;
+        const QTransform& t = k.m;
+        if (t.m11() != m.m11() || t.m12() != m.m12() || t.m21() != m.m21() || t.m22() != m.m22() || t.dx() != m.dx() ||
+            t.dy() != m.dy() || k.path.elementCount() != n)
+            return false;
+        for (int i = 0; i < n; ++i) {
+            const QPainterPath::Element &a = k.path.elementAt(i), &b = path.elementAt(i);
+            if (a.x != b.x || a.y != b.y || a.type != b.type) return false;
+        }
+        return true;
+    };
+    ++m_keptClock;
+    KeptCoverage* oldest = &m_kept.front();
+    for (KeptCoverage& k : m_kept) {
+        if (same(k)) {
+            k.used = m_keptClock;
+            return &k;
+        }
+        if (k.used < oldest->used) oldest = &k;
+    }
+    KeptCoverage& k = *oldest;
+    k.used = m_keptClock;
+    k.path = path;
+    k.m = m;
+    k.box = box;
+    k.recorded = false;
+    return nullptr;
 }
 
 // The clip chain's coverage over the bitmap pixels its bounds touch: the clip's own coverage

@@ -94,6 +94,7 @@ public:
 private:
     struct ClipList;
     struct CachedMask;
+    struct KeptCoverage;
     struct State {
         QTransform ctm;
         std::shared_ptr<const ClipList> clip;
@@ -115,6 +116,7 @@ private:
     template <class Shape>
     bool fillDirect(const Shape& path, std::uint32_t colour, const QRectF& within, const QTransform& m);
     const CoverageMask& maskOf(const ClipList& clip);
+    KeptCoverage* keptCoverage(const QPainterPath& path, const QTransform& m, const PixelBox& box);
     static void painted(Surface& s, const PixelBox& box);
     static bool clearPainted(Surface& s);
     void pushLayer(bool forBlend);
@@ -130,6 +132,8 @@ private:
     std::vector<std::unique_ptr<Surface>> m_spare;     // layer buffers kept for reuse
     std::unique_ptr<CoverageRaster> m_raster;
     std::vector<CachedMask> m_masks;
+    std::vector<KeptCoverage> m_kept;
+    std::uint64_t m_keptClock = 0;
 };
 
 

@@ -609,3 +609,45 @@ TEST(Path, PolygonsActAsTheirMovesAndLines) {
     EXPECT_TRUE(c.dump().ends_with(" L 9,9")) << c.dump();
     EXPECT_EQ(c.polygons(), nullptr);
 }
+
+// A small shape filled again under the same transform over the same pixels is painted from the
+// coverage kept from before: every later fill must paint what a first fill paints, under each
+// blend, alpha and clip, and a transform that differs in its last bits must not take it.
+TEST(Canvas, ShapesFilledAgainPaintAsTheFirstTime) {
+    struct Case {
+        const char* name;
+        double alpha;
+        BlendMode blend;
+        bool clipped;
+    };
+    const Case cases[] = {
+        {"opaque", 1, BlendMode::normal, false},
+        {"faint", 0.075, BlendMode::normal, false},
+        {"plus-lighter", 0.6, BlendMode::plusLighter, false},
+        {"clipped", 1, BlendMode::normal, true},
+    };
+    auto draw = [](Raster& r, const Case& c, double nudge) {
+        r.clear();
+        CanvasSave saved(r.g);
+        r.g.setFillColor(color(0x336699));
+        r.g.fillPath(Path::rect(Rect(0, 0, 30, 20)));  // something under the shape to blend with
+        if (c.clipped) r.g.clip(Path::ellipse(Rect(3, 1, 16, 16)));
+        r.g.setAlpha(c.alpha);
+        r.g.setBlendMode(c.blend);
+        r.g.translate(14.3 + nudge, 9.7);
+        r.g.scale(11.2, 4.1);
+        r.g.setFillColor(color(0xFFDF36, 0.9));
+        r.g.fillPath(Path::ellipse(Rect(-1, -1, 2, 2)));
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Raster again(30, 20, 1.5);
+        for (int k = 0; k < 4; ++k) {
+            const double nudge = k == 3 ? 1e-12 : 0;
+            draw(again, c, nudge);
+            Raster first(30, 20, 1.5);
+            draw(first, c, nudge);
+            EXPECT_EQ(0, std::memcmp(again.g.pixels(), first.g.pixels(), 30 * 20 * 4)) << "fill " << k;
+        }
+    }
+}
