@@ -202,7 +202,7 @@ inline void blendPixel(std::uint32_t& d, std::uint32_t coverage, std::uint32_t c
         d = coverage == 255 ? sum : interpolate255(sum, coverage, d, 255 - coverage);
     } else {
         const std::uint32_t s = coverage == 255 ? colour : byteMul(colour, coverage);
-        d = s + byteMul(d, 255 - (s >> 24));
+        d = d ? s + byteMul(d, 255 - (s >> 24)) : s;  // over nothing, the source itself
     }
 }
 
