@@ -1,9 +1,10 @@
 // Handing the pet's frames to its floating panel on a private X server: the panel's copy,
 // its mask and shapes, Qt's paint and the upload, up to the server having taken them (a
-// round trip ends each frame). The frames are a walking cat's at one pixel a point, drawn
-// once beforehand, so no drawing is timed. The argument says whether a compositor is
-// assumed: without one the panel is cut to the mask, with one its input follows the mask.
-// The CPU time is the whole process's, Qt's event thread included.
+// round trip ends each frame). The frames are a walking or a sitting cat's at one pixel a
+// point, drawn once beforehand, so no drawing is timed. The first argument says whether a
+// compositor is assumed: without one the panel is cut to the mask, with one its input follows
+// the mask; the second whether the cat sits. The CPU time is the whole process's, Qt's event
+// thread included.
 #include <xcb/xcb.h>
 
 #include <benchmark/benchmark.h>
@@ -25,7 +26,7 @@ namespace {
 struct Session {
     test::XSession x;
     std::unique_ptr<QApplication> app;
-    std::vector<QImage> frames;
+    std::vector<QImage> walking, sitting;
     std::string error;
 
     Session() {
@@ -39,7 +40,20 @@ struct Session {
                 d.desktop.pet->pose.stride += 0.25;
                 d.desktop.pet->pose.t += 1.0 / 60;
                 d.desktop.render();
-                frames.push_back(d.host.pet.image().copy());
+                walking.push_back(d.host.pet.image().copy());
+            }
+        }
+        {
+            // Sitting, each frame a new picture (the cat breathes and looks about).
+            test::StartedDesktop d;
+            d.host.pixels = 1;
+            d.host.advance(1);
+            for (int i = 0; sitting.size() < 48 && i < 2000; ++i) {
+                if (d.desktop.pet->activity != Activity::sit) d.desktop.pet->sit();
+                const int before = d.host.pet.images;
+                d.host.now += 1.0 / 60;
+                d.desktop.frame();
+                if (i >= 120 && d.host.pet.images != before) sitting.push_back(d.host.pet.image().copy());
             }
         }
         if (!x.start(std::string())) {
@@ -76,9 +90,10 @@ bool start(benchmark::State& state, platform::FloatingPanel& panel, const platfo
     }
     panel.setCompositing(state.range(0) != 0);
     panel.setInput(platform::FloatingPanel::Input::opaque);
-    const double side = s.frames.front().width();
+    const QImage& first = state.range(1) != 0 ? s.sitting.front() : s.walking.front();
+    const double side = first.width();
     panel.setFrame(Rect(400, 300, side, side), mapping);
-    panel.setImage(s.frames.front());
+    panel.setImage(first);
     panel.show();
     QApplication::processEvents();
     sync();
@@ -88,7 +103,8 @@ bool start(benchmark::State& state, platform::FloatingPanel& panel, const platfo
 // Each frame a new picture; moving, the panel goes a pixel further too, as it does carried
 // or at play.
 void panelFrames(benchmark::State& state, bool moving) {
-    const std::vector<QImage>& frames = session().frames;  // the application with them
+    // The application with them.
+    const std::vector<QImage>& frames = state.range(1) != 0 ? session().sitting : session().walking;
     const platform::ScreenMapping mapping(Rect(0, 0, 1280, 800));
     platform::FloatingPanel panel;
     if (!start(state, panel, mapping)) return;
@@ -104,10 +120,19 @@ void panelFrames(benchmark::State& state, bool moving) {
 }
 
 void BM_PanelFrame(benchmark::State& state) { panelFrames(state, false); }
-BENCHMARK(BM_PanelFrame)->Arg(0)->Arg(1)->MeasureProcessCPUTime()->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_PanelFrame)
+    ->ArgNames({"compositor", "sit"})
+    ->ArgsProduct({{0, 1}, {0, 1}})
+    ->MeasureProcessCPUTime()
+    ->Unit(benchmark::kMicrosecond);
 
 void BM_PanelMovingFrame(benchmark::State& state) { panelFrames(state, true); }
-BENCHMARK(BM_PanelMovingFrame)->Arg(0)->Arg(1)->MeasureProcessCPUTime()->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_PanelMovingFrame)
+    ->ArgNames({"compositor", "sit"})
+    ->Args({0, 0})
+    ->Args({1, 0})
+    ->MeasureProcessCPUTime()
+    ->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 

@@ -25,10 +25,15 @@ public:
     void setFrame(const Rect& frame) override {
         frame_ = frame;
         ++frameWrites;
+        if (panel) panel->setFrame(frame, mapping);
     }
     void setImage(const QImage& image) override {
-        image_ = image;
         ++images;
+        if (panel) {
+            panel->setImage(image);
+            return;
+        }
+        image_ = image;
     }
     [[nodiscard]] bool visible() const override { return visible_; }
     void orderFront() override {
@@ -44,6 +49,10 @@ public:
 
     [[nodiscard]] const QImage& image() const { return image_; }
 
+    // A real panel that takes the frames and pictures instead, as the application's panels do,
+    // placed through `mapping`: it keeps a copy of its own, so the caller's bitmap is not shared.
+    platform::FloatingPanel* panel = nullptr;
+    platform::ScreenMapping mapping{Rect(0, 0, 1280, 800)};
     int frameWrites = 0;
     int images = 0;
     int fronts = 0;
