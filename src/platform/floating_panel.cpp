@@ -64,38 +64,27 @@ bool argb(const QImage& image) {
 
 QRect qRect(const PixelRect& r) { return {r.x, r.y, r.width, r.height}; }
 
-// Whether every word of the row is zero: ORed whole, a loop the compiler turns into vector
-// instructions.
-bool blank(const uchar* row, int width) {
-    const auto* words = reinterpret_cast<const std::uint32_t*>(row);
-    std::uint32_t all = 0;
-    for (int x = 0; x < width; ++x) all |= words[x];
-    return all == 0;
-}
-
 }  // namespace
 
-FloatingPanel::Changes FloatingPanel::copyChangedRows(const QImage& image) {
+FloatingPanel::Changes FloatingPanel::copyChangedRows(const QImage& image, const QRect& area) {
     Changes changes{image.height(), -1, false};
-    const auto bytes = static_cast<std::size_t>(image.width()) * 4;
-    uchar* to = image_.bits();
-    const uchar* from = image.constBits();
+    if (area.isEmpty()) return changes;
+    const auto bytes = static_cast<std::size_t>(area.width()) * 4;
     const qsizetype toStride = image_.bytesPerLine(), fromStride = image.bytesPerLine();
-    blankRows_.resize(static_cast<std::size_t>(image.height()), 0);
-    for (int y = 0; y < image.height(); ++y, to += toStride, from += fromStride) {
-        // A blank row of the copy needs only the new row read.
-        auto& wasBlank = blankRows_[static_cast<std::size_t>(y)];
-        if (wasBlank ? blank(from, image.width()) : std::memcmp(to, from, bytes) == 0) continue;
+    uchar* to = image_.bits() + area.y() * toStride + area.x() * 4;
+    const uchar* from = image.constBits() + area.y() * fromStride + area.x() * 4;
+    for (int y = area.y(); y <= area.bottom(); ++y, to += toStride, from += fromStride) {
+        if (std::memcmp(to, from, bytes) == 0) continue;
         std::memcpy(to, from, bytes);
-        wasBlank = blank(to, image.width());
-        changes.runs |= rows_.update(y, reinterpret_cast<const std::uint32_t*>(to), image.width());
+        changes.runs |= rows_.update(y, reinterpret_cast<const std::uint32_t*>(to) - area.x(), area.x(),
+                                     area.x() + area.width());
         changes.first = std::min(changes.first, y);
         changes.last = y;
     }
     return changes;
 }
 
-void FloatingPanel::replaceCopy(const QImage& image) {
+void FloatingPanel::replaceCopy(const QImage& image, const QRect& painted) {
     const QImage source = argb(image) ? image : image.convertToFormat(QImage::Format_ARGB32_Premultiplied);
     const bool shareable = direct_ && source.size() == size() && source.format() == QImage::Format_ARGB32_Premultiplied;
     image_ = shareable ? direct_->sharedImage(source.size()) : QImage();
@@ -103,16 +92,18 @@ void FloatingPanel::replaceCopy(const QImage& image) {
         image_ = QImage(source.size(), source.format());
         image_.fill(0);
     }
-    // Transparent rows, as the mask starts, are equal already.
+    // Transparent rows, as the mask starts, are equal already. A converted picture may be
+    // painted anywhere.
     rows_.reset(image_.height());
-    blankRows_.assign(static_cast<std::size_t>(image_.height()), 1);
-    copyChangedRows(source);
+    copyPainted_ = (argb(image) ? painted : source.rect()) & source.rect();
+    copyChangedRows(source, copyPainted_);
 }
 
-void FloatingPanel::setImage(const QImage& image) {
+void FloatingPanel::setImage(const QImage& image, const QRect& painted) {
     // The panel keeps a copy of its own: the caller goes on painting into its picture. A
-    // picture of the same size and kind is copied into it only in the rows that differ,
-    // whose masks alone are read again.
+    // picture of the same size and kind is compared with it only inside the boxes painted
+    // then and now (both are zero elsewhere) and copied only in the rows that differ, whose
+    // masks alone are read again.
     const bool reuse = !image_.isNull() && image.size() == image_.size() && image.format() == image_.format() &&
                        argb(image) && image_.isDetached();
     const QRect panelBefore = painted_;
@@ -120,7 +111,9 @@ void FloatingPanel::setImage(const QImage& image) {
     int firstChanged = 0, lastChanged = height() - 1;
     bool runsChanged = true;
     if (reuse) {
-        const Changes changes = copyChangedRows(image);
+        const QRect now = painted & image.rect();
+        const Changes changes = copyChangedRows(image, copyPainted_ | now);
+        copyPainted_ = now;
         // The same pixels as before: the mask, the shapes and the window's pixels stand.
         if (changes.last < changes.first) return;
         firstChanged = changes.first, lastChanged = changes.last;
@@ -129,9 +122,10 @@ void FloatingPanel::setImage(const QImage& image) {
         if (image_.size() != size()) firstChanged = 0, lastChanged = height() - 1, runsChanged = true;
     } else if (image.isNull()) {
         image_ = QImage();
+        copyPainted_ = QRect();
         rows_.reset(0);
     } else {
-        replaceCopy(image);
+        replaceCopy(image, painted);
     }
     imageBox_ = rows_.paintedBox();
     // Runs that stayed as they were keep the rectangles and so the shapes; the box may

@@ -38,8 +38,10 @@ public:
     // waits for the next picture or `send`, to reach the server in the same write.
     void setFrame(const Rect& frame, const ScreenMapping& mapping, bool held = false);
     // The contents, drawn over the whole panel (any size; it is scaled to the panel). The
-    // panel keeps a copy.
-    void setImage(const QImage& image);
+    // panel keeps a copy. `painted` is a box of the picture outside which every pixel is
+    // zero: only it and the last picture's box are compared with the copy.
+    void setImage(const QImage& image, const QRect& painted);
+    void setImage(const QImage& image) { setImage(image, image.rect()); }
     void setInput(Input input);
     void setCompositing(bool compositing);
     // Sends a held move that no picture took along.
@@ -73,16 +75,17 @@ private:
     QImage image_;
     Input input_ = Input::none;
     bool compositing_ = false;
-    // Copies `image` (of the copy's size and kind) into the copy where its rows differ;
-    // the first and last row that did, and whether the opaque runs changed.
+    // Copies `image` (of the copy's size and kind) into the copy where its rows differ
+    // within `area`, outside which both are zero; the first and last row that did, and
+    // whether the opaque runs changed.
     struct Changes {
         int first = 0;
         int last = -1;
         bool runs = false;
     };
-    Changes copyChangedRows(const QImage& image);
+    Changes copyChangedRows(const QImage& image, const QRect& area);
     // A new copy of `image`, in the window's shared memory when it is shown at its own size.
-    void replaceCopy(const QImage& image);
+    void replaceCopy(const QImage& image, const QRect& painted);
 
     // The image's opaque rectangles and the box of its painted pixels, in panel pixels,
     // and the buffers their scan reuses.
@@ -90,7 +93,7 @@ private:
     QRect painted_;
     PixelRect imageBox_;  // the painted box in the image's own pixels
     RowMask rows_;        // the copy's runs and spans, row by row
-    std::vector<std::uint8_t> blankRows_;  // the copy's rows whose words are all zero
+    QRect copyPainted_;   // a box of the copy outside which every pixel is zero
     bool opaqueValid_ = false;
     std::vector<std::pair<int, int>> runs_;
     std::vector<std::uint32_t> sampled_;

@@ -166,7 +166,11 @@ TEST(AlphaMask, RowMaskFollowsChangedRowsAsAWholeScanWould) {
             } else {
                 std::fill(row, row + width, 0u);
             }
-            runsChanged |= mask.update(y, row, width);
+            // The mask is told the part of the row that may be painted, as tight as it is.
+            int from = 0, to = width;
+            while (from < to && row[from] == 0) ++from;
+            while (to > from && row[to - 1] == 0) --to;
+            runsChanged |= mask.update(y, row, from, to);
         }
         before = rects;
         mask.rectsInto(rects);

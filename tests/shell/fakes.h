@@ -27,13 +27,14 @@ public:
         ++frameWrites;
         if (panel) panel->setFrame(frame, mapping);
     }
-    void setImage(const QImage& image) override {
+    void setImage(const QImage& image, const QRect& painted) override {
         ++images;
         if (panel) {
-            panel->setImage(image);
+            panel->setImage(image, painted);
             return;
         }
         image_ = image;
+        painted_ = painted;
     }
     [[nodiscard]] bool visible() const override { return visible_; }
     void orderFront() override {
@@ -48,6 +49,8 @@ public:
     [[nodiscard]] platform::FloatingPanel::Input input() const override { return input_; }
 
     [[nodiscard]] const QImage& image() const { return image_; }
+    // Where the last picture was said to be painted.
+    [[nodiscard]] const QRect& painted() const { return painted_; }
 
     // A real panel that takes the frames and pictures instead, as the application's panels do,
     // placed through `mapping`: it keeps a copy of its own, so the caller's bitmap is not shared.
@@ -61,6 +64,7 @@ public:
 private:
     Rect frame_;
     QImage image_;
+    QRect painted_;
     bool visible_ = false;
     platform::FloatingPanel::Input input_ = platform::FloatingPanel::Input::none;
 };
