@@ -26,11 +26,21 @@ namespace {
 struct Session {
     test::XSession x;
     std::unique_ptr<QApplication> app;
-    std::vector<QImage> walking, sitting;
+    // Each picture with the box the desktop said it was painted in.
+    struct Frame {
+        QImage image;
+        QRect painted;
+    };
+    std::vector<Frame> walking, sitting;
     std::string error;
 
     Session() {
-        // The frames first, on the fake host.
+        // The frames first, on the fake host. Each picture is let go of once copied, so that
+        // the bitmap is not shared and is cleared only where it was painted, as beside a panel.
+        const auto take = [](test::StartedDesktop& d, std::vector<Frame>& frames) {
+            frames.push_back({d.host.pet.image().copy(), d.host.pet.painted()});
+            d.host.pet.setImage(QImage(), QRect());
+        };
         {
             test::StartedDesktop d;
             d.host.pixels = 1;
@@ -40,7 +50,7 @@ struct Session {
                 d.desktop.pet->pose.stride += 0.25;
                 d.desktop.pet->pose.t += 1.0 / 60;
                 d.desktop.render();
-                walking.push_back(d.host.pet.image().copy());
+                take(d, walking);
             }
         }
         {
@@ -53,7 +63,12 @@ struct Session {
                 const int before = d.host.pet.images;
                 d.host.now += 1.0 / 60;
                 d.desktop.frame();
-                if (i >= 120 && d.host.pet.images != before) sitting.push_back(d.host.pet.image().copy());
+                if (d.host.pet.images == before) continue;
+                if (i >= 120) {
+                    take(d, sitting);
+                } else {
+                    d.host.pet.setImage(QImage(), QRect());
+                }
             }
         }
         if (!x.start(std::string())) {
@@ -90,10 +105,10 @@ bool start(benchmark::State& state, platform::FloatingPanel& panel, const platfo
     }
     panel.setCompositing(state.range(0) != 0);
     panel.setInput(platform::FloatingPanel::Input::opaque);
-    const QImage& first = state.range(1) != 0 ? s.sitting.front() : s.walking.front();
-    const double side = first.width();
+    const Session::Frame& first = state.range(1) != 0 ? s.sitting.front() : s.walking.front();
+    const double side = first.image.width();
     panel.setFrame(Rect(400, 300, side, side), mapping);
-    panel.setImage(first);
+    panel.setImage(first.image, first.painted);
     panel.show();
     QApplication::processEvents();
     sync();
@@ -104,16 +119,17 @@ bool start(benchmark::State& state, platform::FloatingPanel& panel, const platfo
 // or at play.
 void panelFrames(benchmark::State& state, bool moving) {
     // The application with them.
-    const std::vector<QImage>& frames = state.range(1) != 0 ? session().sitting : session().walking;
+    const std::vector<Session::Frame>& frames = state.range(1) != 0 ? session().sitting : session().walking;
     const platform::ScreenMapping mapping(Rect(0, 0, 1280, 800));
     platform::FloatingPanel panel;
     if (!start(state, panel, mapping)) return;
-    const double side = frames.front().width();
+    const double side = frames.front().image.width();
     std::size_t i = 0;
     for (auto _ : state) {
         ++i;
         if (moving) panel.setFrame(Rect(400 + static_cast<double>(i % 40), 300, side, side), mapping);
-        panel.setImage(frames[i % frames.size()]);
+        const Session::Frame& frame = frames[i % frames.size()];
+        panel.setImage(frame.image, frame.painted);
         QApplication::processEvents();
         sync();
     }
