@@ -25,7 +25,7 @@ struct RowScan {
     int start = -1;          // where the run that is open began
     std::uint64_t carry = 0;  // whether the pixel before the block is above the limit
 
-    // A block of `count` (up to 32) pixels at x: bit i of `painted` for alpha > 0, of `over`
+    // A block of `count` (up to 64) pixels at x: bit i of `painted` for alpha > 0, of `over`
     // for alpha above the limit, the bits beyond the block clear.
     void block(int x, std::uint64_t painted, std::uint64_t over, int count) {
         if (painted) {
@@ -33,7 +33,8 @@ struct RowScan {
             last = x + 63 - std::countl_zero(painted);
         }
         // The bits where the state differs from the pixel before: each starts or ends a run.
-        std::uint64_t edges = (over ^ (over << 1 | carry)) & ((std::uint64_t{1} << count) - 1);
+        std::uint64_t edges = over ^ (over << 1 | carry);
+        if (count < 64) edges &= (std::uint64_t{1} << count) - 1;
         while (edges) {
             const int at = x + std::countr_zero(edges);
             if (start < 0) {
@@ -67,7 +68,15 @@ struct RowScan {
         int x = from;
 #if defined(__SSE2__)
         const __m128i limitBytes = _mm_set1_epi8(static_cast<char>(limit));
-        unsigned p0, o0, p1, o1;
+        unsigned p0, o0, p1, o1, p2, o2, p3, o3;
+        for (; x + 64 <= to; x += 64) {
+            masks16(row + x, limitBytes, p0, o0);
+            masks16(row + x + 16, limitBytes, p1, o1);
+            masks16(row + x + 32, limitBytes, p2, o2);
+            masks16(row + x + 48, limitBytes, p3, o3);
+            block(x, p0 | std::uint64_t{p1} << 16 | std::uint64_t{p2} << 32 | std::uint64_t{p3} << 48,
+                  o0 | std::uint64_t{o1} << 16 | std::uint64_t{o2} << 32 | std::uint64_t{o3} << 48, 64);
+        }
         for (; x + 32 <= to; x += 32) {
             masks16(row + x, limitBytes, p0, o0);
             masks16(row + x + 16, limitBytes, p1, o1);
