@@ -362,10 +362,10 @@ int sideOfSimple(const std::vector<Point>& polygon, Point q) {
     const std::size_t n = polygon.size();
     for (std::size_t i = 0; i < n; ++i) {
         const Point a = polygon[i], b = polygon[i + 1 < n ? i + 1 : 0];
+        // A side wholly above or below q neither passes through it nor crosses its row.
+        if ((a.y < q.y && b.y < q.y) || (a.y > q.y && b.y > q.y)) continue;
         const double side = (b.x - a.x) * (q.y - a.y) - (q.x - a.x) * (b.y - a.y);
-        if (side == 0 && std::min(a.x, b.x) <= q.x && q.x <= std::max(a.x, b.x) && std::min(a.y, b.y) <= q.y &&
-            q.y <= std::max(a.y, b.y))
-            return -1;
+        if (side == 0 && std::min(a.x, b.x) <= q.x && q.x <= std::max(a.x, b.x)) return -1;
         if (a.y <= q.y) {
             if (b.y > q.y && side > 0) ++winding;
         } else if (b.y <= q.y && side < 0) {
