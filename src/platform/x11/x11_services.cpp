@@ -1,7 +1,7 @@
-// The desktop services over our own xcb connection, separate from Qt's: the screens, the
-// compositor and the root's property changes here; the window list (in x11_window_list),
-// the input monitor and the pointer (in x11_input_monitor) beside them. The connection's
-// events are drained from the Qt event loop through a socket notifier.
+// The desktop services over our own xcb connection, separate from Qt's and shared with the
+// panels: the screens, the compositor and the root's property changes here; the window list
+// (in x11_window_list), the input monitor and the pointer (in x11_input_monitor) beside
+// them. The connection's events are drained from the Qt event loop through a socket notifier.
 #include <xcb/xcb.h>
 #include <xcb/xfixes.h>
 #include <xcb/xinput.h>
@@ -22,6 +22,7 @@
 #include "platform/desktop_services.h"
 #include "platform/x11/x11_atoms.h"
 #include "platform/x11/x11_input_monitor.h"
+#include "platform/x11/own_connection.h"
 #include "platform/x11/x11_window_list.h"
 #include "platform/xsettings.h"
 
@@ -112,7 +113,6 @@ public:
     ~X11Desktop() override {
         notifier_.reset();
         for (xcb_generic_event_t* e : pending_) std::free(e);
-        xcb_disconnect(x_.c);
     }
 
     bool connected() const override { return !xcb_connection_has_error(x_.c); }
@@ -349,13 +349,9 @@ std::unique_ptr<DesktopServices> DesktopServices::none() { return std::make_uniq
 
 std::unique_ptr<DesktopServices> DesktopServices::open() {
     if (!qGuiApp || QGuiApplication::platformName() != QLatin1String("xcb")) return none();
-    int screen = 0;
-    xcb_connection_t* c = xcb_connect(nullptr, &screen);
-    if (!c || xcb_connection_has_error(c)) {
-        if (c) xcb_disconnect(c);
-        return none();
-    }
-    return std::make_unique<X11Desktop>(c, screen);
+    const x11::OwnConnection* own = x11::ownConnection();
+    if (!own) return none();
+    return std::make_unique<X11Desktop>(own->c, own->screen);
 }
 
 }  // namespace quillbox::platform
