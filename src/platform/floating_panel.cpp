@@ -35,7 +35,7 @@ FloatingPanel::FloatingPanel(Kind kind) : QWidget(nullptr), kind_(kind) {
     // moment, so that the moves of a walk never reach Qt.
     tellQt_.setSingleShot(true);
     tellQt_.setInterval(300);
-    QObject::connect(&tellQt_, &QTimer::timeout, this, [this] { tellQt(); });
+    QObject::connect(&tellQt_, &QTimer::timeout, this, [this] { tellQt(false); });
 }
 
 FloatingPanel::~FloatingPanel() = default;
@@ -69,12 +69,16 @@ void FloatingPanel::setFrame(const Rect& frame, const ScreenMapping& mapping, bo
     tellQt_.stop();
     placed_ = wanted;
     setGeometry(wanted);
-    if (direct_) direct_->setSize(size());
+    if (!direct_) return;
+    direct_->setSize(size());
+    // A report of where the panel stood may still be on its way to Qt: this one follows it.
+    if (kind_ == Kind::overrideRedirect) tellQt(true);
 }
 
-void FloatingPanel::tellQt() {
-    if (!placed_ || !testAttribute(Qt::WA_WState_Created)) return;
-    if (geometry() == *placed_) return;
+void FloatingPanel::tellQt(bool always) {
+    // Qt takes a hidden window's geometry from the widget when it shows it.
+    if (!placed_ || !isVisible() || !testAttribute(Qt::WA_WState_Created)) return;
+    if (!always && geometry() == *placed_) return;
     shape::tellQtGeometry(windowNumber(), placed_->x(), placed_->y(), placed_->width(), placed_->height());
     shape::flush();
 }
@@ -216,7 +220,10 @@ void FloatingPanel::showEvent(QShowEvent* event) {
     // are in place before, and Qt hears the map, which tells it that the window shows.
     shape::sync();
     movedSinceSync_ = false;
-    if (kind_ == Kind::overrideRedirect) shape::selectForQt(windowNumber(), true);
+    if (kind_ != Kind::overrideRedirect) return;
+    shape::selectForQt(windowNumber(), true);
+    // Where it moved itself while hidden.
+    tellQt_.start();
 }
 
 void FloatingPanel::resizeEvent(QResizeEvent* event) {

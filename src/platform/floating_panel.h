@@ -66,8 +66,9 @@ protected:
 private:
     void scan();
     void updateShapes();
-    // Qt's own geometry for the panel, which then stands where it moved itself.
-    void tellQt();
+    // Tells Qt where the panel stands, after it moved itself; when it knows already, only
+    // if `always`.
+    void tellQt(bool always);
     // The picture at the panel's size: the copy itself, or its scaled version.
     [[nodiscard]] const QImage& shown();
 

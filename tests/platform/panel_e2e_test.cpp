@@ -223,9 +223,25 @@ TEST_P(PanelPictures, ShowsTheLastOfARunOfPicturesAndRepaintsWhatWasCovered) {
     probe.freeze(false);
 }
 
+namespace {
+
+// The events any client has chosen to hear of a window.
+std::uint32_t heardOf(XSession& x, xcb_window_t w) {
+    auto* a = xcb_get_window_attributes_reply(x.connection(), xcb_get_window_attributes(x.connection(), w), nullptr);
+    const std::uint32_t mask = a ? a->all_event_masks : ~0u;
+    std::free(a);
+    return mask;
+}
+
+}  // namespace
+
 // Moves the panel makes itself, held for pictures that never come: the window ends where
-// the last one put it with its picture, and Qt, which only hears of them, follows.
+// the last one put it with its picture, and Qt follows once it stands still. Nobody hears
+// of the shown panel's exposures, moves or new shapes, so no frame wakes anyone.
 TEST_P(PanelPictures, MovesItselfAndQtFollows) {
+    EXPECT_TRUE(XSession::eventually([&] {
+        return (heardOf(x, panel) & (XCB_EVENT_MASK_EXPOSURE | XCB_EVENT_MASK_STRUCTURE_NOTIFY)) == 0;
+    })) << std::hex << heardOf(x, panel);
     ASSERT_TRUE(probe.ask("moves 30 4"));
     const int left = kLeft + 120;
     EXPECT_TRUE(XSession::eventually([&] {

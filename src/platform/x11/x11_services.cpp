@@ -20,9 +20,9 @@
 
 #include "platform/desktop_scale.h"
 #include "platform/desktop_services.h"
+#include "platform/x11/own_connection.h"
 #include "platform/x11/x11_atoms.h"
 #include "platform/x11/x11_input_monitor.h"
-#include "platform/x11/own_connection.h"
 #include "platform/x11/x11_window_list.h"
 #include "platform/xsettings.h"
 
