@@ -3,8 +3,8 @@
 // nothing waits for the server. The window's picture is its background: a pixmap of the
 // window's size that holds the latest picture, which the server paints wherever the window
 // is uncovered or grows (a new shape, a map) without asking us, so that no exposure is sent
-// to anyone and nothing wakes for it. A put changes the pixmap and then paints the part
-// from it. Where the server shares memory with us, the window's picture itself lives in a
+// to anyone and nothing wakes for it. A put changes the pixmap and then copies the part
+// from it into the window. Where the server shares memory with us, the window's picture itself lives in a
 // segment of shared memory (`sharedImage`): the server takes the pixmap from it, or copies
 // the part from it when it cannot make pixmaps of shared memory, and no copy is sent. The
 // picture may change again before the server has read a put (it is never waited for); it

@@ -174,9 +174,11 @@ void WindowImage::put(const QImage& image, const QRect& box) {
         }
         setBackground(pixmap_);
     }
-    // The window shows the part from its background.
-    xcb_clear_area(c, 0, window_, static_cast<std::int16_t>(r.left()), static_cast<std::int16_t>(r.top()),
-                   static_cast<std::uint16_t>(r.width()), static_cast<std::uint16_t>(r.height()));
+    // The window shows the part from its background, copied: the server copies a pixmap's
+    // rows faster than it paints a window's background, which it tiles.
+    const auto x = static_cast<std::int16_t>(r.left()), y = static_cast<std::int16_t>(r.top());
+    xcb_copy_area(c, background_, window_, gc_, x, y, x, y, static_cast<std::uint16_t>(r.width()),
+                  static_cast<std::uint16_t>(r.height()));
 }
 
 void WindowImage::putOverConnection(const QImage& image, const QRect& r) {
