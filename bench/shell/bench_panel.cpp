@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "platform/floating_panel.h"
+#include "platform/window_shape.h"
 #include "platform/x_session.h"
 #include "shell/fakes.h"
 
@@ -89,11 +90,9 @@ Session& session() {
     return s;
 }
 
-void sync() {
-    auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
-    xcb_connection_t* c = x11->connection();
-    std::free(xcb_get_input_focus_reply(c, xcb_get_input_focus(c), nullptr));
-}
+// The server has carried out what the panel sent: over our own connection, where its
+// pixels, shapes and moves go.
+void sync() { platform::shape::sync(); }
 
 // The panel shown with the first frame, the server caught up; false when there is
 // no X server.

@@ -1,6 +1,5 @@
 #include "platform/floating_panel.h"
 
-#include <QMoveEvent>
 #include <QPaintEvent>
 #include <QPainter>
 
@@ -26,7 +25,17 @@ FloatingPanel::FloatingPanel(Kind kind) : QWidget(nullptr), kind_(kind) {
     const std::uint32_t window = windowNumber();
     if (kind == Kind::managed) shape::prepareManagedPanel(window);
     direct_ = WindowImage::open(window);
-    if (direct_) setAttribute(Qt::WA_PaintOnScreen);
+    if (direct_) {
+        setAttribute(Qt::WA_PaintOnScreen);
+        direct_->setSize(size());
+        // A managed panel's window manager moves it and hands it on: Qt hears of that.
+        shape::selectForQt(window, kind == Kind::managed);
+    }
+    // A panel that moved itself tells Qt where it stands once it has stood still for a
+    // moment, so that the moves of a walk never reach Qt.
+    tellQt_.setSingleShot(true);
+    tellQt_.setInterval(300);
+    QObject::connect(&tellQt_, &QTimer::timeout, this, [this] { tellQt(false); });
 }
 
 FloatingPanel::~FloatingPanel() = default;
@@ -40,20 +49,38 @@ void FloatingPanel::setFrame(const Rect& frame, const ScreenMapping& mapping, bo
     const QRect wanted(static_cast<int>(std::round(root.minX())), static_cast<int>(std::round(root.minY())),
                        std::max(1, static_cast<int>(std::round(root.width()))),
                        std::max(1, static_cast<int>(std::round(root.height()))));
-    const QRect current = movedTo_ ? QRect(*movedTo_, size()) : geometry();
-    if (current == wanted) return;
-    // A shown panel that keeps its size moves itself: the request goes out with the frame's
-    // shapes and pixels, and Qt follows from the server's notice. Qt's own move would set
-    // its size hints again and send them at once.
-    if (direct_ && kind_ == Kind::overrideRedirect && isVisible() && wanted.size() == size()) {
+    if (placed_.value_or(geometry()) == wanted) return;
+    // A panel that keeps its size moves itself, shown or hidden: the request goes out with
+    // the frame's shapes and pixels. Qt's own move would set its size hints again and send
+    // them at once, and the server's notice would wake Qt.
+    if (direct_ && kind_ == Kind::overrideRedirect && placed_ && wanted.size() == size()) {
         shape::move(windowNumber(), wanted.x(), wanted.y());
-        movedTo_ = wanted.topLeft();
+        placed_ = wanted;
         unsent_ = true;
+        movedSinceSync_ = true;
+        tellQt_.start();
         if (!held) send();
         return;
     }
-    movedTo_.reset();
+    // Qt's request, on its own connection, must come after our moves.
+    if (movedSinceSync_) shape::sync();
+    movedSinceSync_ = false;
+    unsent_ = false;
+    tellQt_.stop();
+    placed_ = wanted;
     setGeometry(wanted);
+    if (!direct_) return;
+    direct_->setSize(size());
+    // A report of where the panel stood may still be on its way to Qt: this one follows it.
+    if (kind_ == Kind::overrideRedirect) tellQt(true);
+}
+
+void FloatingPanel::tellQt(bool always) {
+    // Qt takes a hidden window's geometry from the widget when it shows it.
+    if (!placed_ || !isVisible() || !testAttribute(Qt::WA_WState_Created)) return;
+    if (!always && geometry() == *placed_) return;
+    shape::tellQtGeometry(windowNumber(), placed_->x(), placed_->y(), placed_->width(), placed_->height());
+    shape::flush();
 }
 
 namespace {
@@ -136,18 +163,19 @@ void FloatingPanel::setImage(const QImage& image, const QRect& painted) {
     } else {
         painted_ = qRect(imageBox_);
     }
-    updateShapes();
-    // Only the part that was painted before or is painted now goes to the server again,
-    // after the shapes: pixels outside the bounding shape would be lost.
+    // Only the part that was painted before or is painted now goes to the server again.
     const QRect dirty = reuse ? panelBefore.united(painted_) & QRect(0, firstChanged, width(), lastChanged - firstChanged + 1)
                               : rect();
     scaledStale_ |= dirty;
     if (!direct_) {
+        updateShapes();
         if (!dirty.isEmpty()) update(dirty);
         return;
     }
-    // A hidden panel is painted in full when it is shown.
-    if (isVisible() && !dirty.isEmpty()) direct_->put(shown(), dirty & rect());
+    // The background takes the new pixels before the shapes change, so that whatever a
+    // new shape uncovers shows them at once; a hidden panel keeps them for its next show.
+    if (!dirty.isEmpty()) direct_->put(shown(), dirty & rect());
+    updateShapes();
     shape::flush();
     unsent_ = false;
 }
@@ -178,11 +206,23 @@ std::uint32_t FloatingPanel::windowNumber() { return static_cast<std::uint32_t>(
 void FloatingPanel::showEvent(QShowEvent* event) {
     QWidget::showEvent(event);
     updateShapes();
-    shape::flush();
+    if (!direct_) {
+        shape::flush();
+        return;
+    }
+    // Qt maps the window over its own connection right after this: our shapes and pixels
+    // are in place before, and Qt hears the map, which tells it that the window shows.
+    shape::sync();
+    movedSinceSync_ = false;
+    if (kind_ != Kind::overrideRedirect) return;
+    shape::selectForQt(windowNumber(), true);
+    // Where it moved itself while hidden.
+    tellQt_.start();
 }
 
 void FloatingPanel::resizeEvent(QResizeEvent* event) {
     QWidget::resizeEvent(event);
+    if (direct_) direct_->setSize(size());
     opaqueValid_ = false;
     scaledStale_ = rect();
     updateShapes();
@@ -190,15 +230,13 @@ void FloatingPanel::resizeEvent(QResizeEvent* event) {
     update();
 }
 
-void FloatingPanel::moveEvent(QMoveEvent* event) {
-    QWidget::moveEvent(event);
-    if (movedTo_ && pos() == *movedTo_) movedTo_.reset();
-}
-
 bool FloatingPanel::nativeEvent(const QByteArray& eventType, void* message, qintptr* result) {
-    // An override-redirect panel is a child of the root.
-    if (kind_ == Kind::overrideRedirect && eventType == "xcb_generic_event_t")
+    // An override-redirect panel is a child of the root. Once Qt has heard it shown it
+    // hears no more of where the panel stands or how large it is: the panel tells it.
+    if (kind_ == Kind::overrideRedirect && eventType == "xcb_generic_event_t") {
         shape::trustConfigure(windowNumber(), message);
+        if (direct_ && shape::mapped(windowNumber(), message)) shape::selectForQt(windowNumber(), false);
+    }
     return QWidget::nativeEvent(eventType, message, result);
 }
 

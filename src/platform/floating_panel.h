@@ -2,11 +2,15 @@
 // never takes focus and lets clicks through wherever it is told to. Without a
 // compositor the X server would show its transparent pixels black, so the panel then
 // clips itself to its opaque pixels (alpha above 60). On X11 the panel puts its pixels
-// into its window itself, only the part a new picture changed, and repaints from its copy
-// when the server asks (an expose); elsewhere Qt paints it.
+// into its window itself, only the part a new picture changed, as the window's background,
+// which the server repaints uncovered parts from (see window_image.h); elsewhere Qt paints
+// it. There a frame's pixels, shapes and moves go over our own connection, and Qt's
+// connection hears nothing of them: Qt hears the map that shows the window, and where a
+// panel that moved itself stands once it has stood still for a moment.
 #pragma once
 
 #include <QImage>
+#include <QTimer>
 #include <QWidget>
 
 #include <cstdint>
@@ -59,19 +63,24 @@ protected:
     void paintEvent(QPaintEvent* event) override;
     void showEvent(QShowEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
-    void moveEvent(QMoveEvent* event) override;
     bool nativeEvent(const QByteArray& eventType, void* message, qintptr* result) override;
 
 private:
     void scan();
     void updateShapes();
+    // Tells Qt where the panel stands, after it moved itself; when it knows already, only
+    // if `always`.
+    void tellQt(bool always);
     // The picture at the panel's size: the copy itself, or its scaled version.
     [[nodiscard]] const QImage& shown();
 
     Kind kind_;
-    // Where the panel last moved itself to, past Qt, until Qt has heard of it.
-    std::optional<QPoint> movedTo_;
+    // Where the window stands or was last asked to stand, in root pixels: Qt hears of the
+    // panel's own moves only when it stands still (`tellQt_`).
+    std::optional<QRect> placed_;
     bool unsent_ = false;  // a move waits in the connection's buffer
+    bool movedSinceSync_ = false;  // a move of our own that Qt's next request must follow
+    QTimer tellQt_;
     QImage image_;
     Input input_ = Input::none;
     bool compositing_ = false;
