@@ -230,6 +230,12 @@ bool Canvas::clearPainted(Surface& s) {
     return true;
 }
 
+QRect Canvas::painted() const {
+    const Surface& s = *m_surfaces.front();
+    const PixelBox box = s.painted.intersected(PixelBox{0, 0, m_width, m_height});
+    return box.isEmpty() ? QRect() : QRect(box.x, box.y, box.width, box.height);
+}
+
 void Canvas::save() { m_saved.push_back(m_state); }
 
 void Canvas::restore() {
@@ -598,7 +604,10 @@ void Canvas::clip(const Rect& r) {
 }
 
 void Canvas::clear(const Rect& r) {
+    // Clearing paints no pixel, so the painted box stays as it was.
+    const PixelBox painted = top().painted;
     QPainter& p = prepare(true);
+    top().painted = painted;
     p.setCompositionMode(QPainter::CompositionMode_Clear);
     p.setPen(Qt::NoPen);
     p.setBrush(Qt::black);

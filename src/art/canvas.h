@@ -89,6 +89,9 @@ public:
     [[nodiscard]] double pixelScale() const { return m_scale; }
     [[nodiscard]] const std::uint8_t* pixels() const { return m_image.constBits(); }
     [[nodiscard]] const QImage& image() const { return m_image; }
+    // A box of the bitmap's pixels outside which every pixel is zero: what was painted since the
+    // last clear (fills and composited layers count their boxes, other painting the whole bitmap).
+    [[nodiscard]] QRect painted() const;
     bool writePng(const std::string& path) const;
 
 private:

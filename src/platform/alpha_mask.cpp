@@ -3,24 +3,111 @@
 #include <QImage>
 
 #include <algorithm>
+#include <bit>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace quillbox::platform {
 
 namespace {
 
-// Runs are walked four pixels at a time where the four agree: their alphas ORed stay at or
-// below the threshold only when each does, ANDed stay above it only when each does.
-int skipClear(const std::uint32_t* row, int x, int end, std::uint32_t limit) {
-    while (x + 4 <= end && ((row[x] | row[x + 1] | row[x + 2] | row[x + 3]) >> 24) <= limit) x += 4;
-    while (x < end && (row[x] >> 24) <= limit) ++x;
-    return x;
-}
+// The row's runs of pixels with alpha above `limit` in [from, to), appended to `out`, and its
+// painted span there (the first and last pixel whose alpha is not 0; first > last when none
+// is). Blocks of pixels become two masks of bits, one for each question, and the runs are
+// read from where the bits change, so a row costs much the same however its runs lie.
+struct RowScan {
+    const std::uint32_t* row;
+    std::uint32_t limit;
+    std::vector<std::pair<int, int>>& out;
+    int first = 0, last = -1;
+    int start = -1;          // where the run that is open began
+    std::uint64_t carry = 0;  // whether the pixel before the block is above the limit
 
-int skipOpaque(const std::uint32_t* row, int x, int end, std::uint32_t limit) {
-    while (x + 4 <= end && ((row[x] & row[x + 1] & row[x + 2] & row[x + 3]) >> 24) > limit) x += 4;
-    while (x < end && (row[x] >> 24) > limit) ++x;
-    return x;
-}
+    // A block of `count` (up to 64) pixels at x: bit i of `painted` for alpha > 0, of `over`
+    // for alpha above the limit, the bits beyond the block clear.
+    void block(int x, std::uint64_t painted, std::uint64_t over, int count) {
+        if (painted) {
+            if (first > last) first = x + std::countr_zero(painted);
+            last = x + 63 - std::countl_zero(painted);
+        }
+        // The bits where the state differs from the pixel before: each starts or ends a run.
+        std::uint64_t edges = over ^ (over << 1 | carry);
+        if (count < 64) edges &= (std::uint64_t{1} << count) - 1;
+        while (edges) {
+            const int at = x + std::countr_zero(edges);
+            if (start < 0) {
+                start = at;
+            } else {
+                out.emplace_back(start, at - start);
+                start = -1;
+            }
+            edges &= edges - 1;
+        }
+        carry = over >> (count - 1) & 1u;
+    }
+
+#if defined(__SSE2__)
+    // The masks of the 16 pixels from p.
+    static void masks16(const std::uint32_t* p, __m128i limitBytes, unsigned& painted, unsigned& over) {
+        const auto* v = reinterpret_cast<const __m128i*>(p);
+        const __m128i a0 = _mm_srli_epi32(_mm_loadu_si128(v), 24), a1 = _mm_srli_epi32(_mm_loadu_si128(v + 1), 24);
+        const __m128i a2 = _mm_srli_epi32(_mm_loadu_si128(v + 2), 24), a3 = _mm_srli_epi32(_mm_loadu_si128(v + 3), 24);
+        // The alphas as bytes, in order; above the limit exactly where subtracting it
+        // (saturating at 0) leaves something.
+        const __m128i alphas = _mm_packus_epi16(_mm_packs_epi32(a0, a1), _mm_packs_epi32(a2, a3));
+        const __m128i zero = _mm_setzero_si128();
+        painted = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(alphas, zero))) ^ 0xffffu;
+        over = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(_mm_subs_epu8(alphas, limitBytes), zero))) ^
+               0xffffu;
+    }
+#endif
+
+    void scan(int from, int to) {
+        int x = from;
+#if defined(__SSE2__)
+        const __m128i limitBytes = _mm_set1_epi8(static_cast<char>(limit));
+        unsigned p0, o0, p1, o1, p2, o2, p3, o3;
+        for (; x + 64 <= to; x += 64) {
+            masks16(row + x, limitBytes, p0, o0);
+            masks16(row + x + 16, limitBytes, p1, o1);
+            masks16(row + x + 32, limitBytes, p2, o2);
+            masks16(row + x + 48, limitBytes, p3, o3);
+            block(x, p0 | std::uint64_t{p1} << 16 | std::uint64_t{p2} << 32 | std::uint64_t{p3} << 48,
+                  o0 | std::uint64_t{o1} << 16 | std::uint64_t{o2} << 32 | std::uint64_t{o3} << 48, 64);
+        }
+        for (; x + 32 <= to; x += 32) {
+            masks16(row + x, limitBytes, p0, o0);
+            masks16(row + x + 16, limitBytes, p1, o1);
+            block(x, p0 | std::uint64_t{p1} << 16, o0 | std::uint64_t{o1} << 16, 32);
+        }
+        for (; x + 16 <= to; x += 16) {
+            masks16(row + x, limitBytes, p0, o0);
+            block(x, p0, o0, 16);
+        }
+        // The last few pixels are read as the end of the 16 up to `to`, when the row has them.
+        if (x < to && to >= 16) {
+            const int shift = 16 - (to - x);
+            masks16(row + to - 16, limitBytes, p0, o0);
+            block(x, p0 >> shift, o0 >> shift, to - x);
+            x = to;
+        }
+#endif
+        for (; x < to; x += 16) {
+            const int count = std::min(16, to - x);
+            std::uint64_t painted = 0, over = 0;
+            for (int i = 0; i < count; ++i) {
+                const std::uint32_t alpha = row[x + i] >> 24;
+                painted |= std::uint64_t{alpha != 0} << i;
+                over |= std::uint64_t{alpha > limit} << i;
+            }
+            block(x, painted, over, count);
+        }
+        if (start >= 0) out.emplace_back(start, to - start);
+        start = -1;
+    }
+};
 
 // Whether a pixel in [from, to) has any alpha: the row is ORed whole, a loop the compiler
 // turns into vector instructions, with no branch per pixel.
@@ -32,14 +119,7 @@ bool anyAlpha(const std::uint32_t* row, int from, int to) {
 
 // Appends the runs of [from, to) above the limit.
 void appendRuns(const std::uint32_t* row, int from, int to, std::uint32_t limit, std::vector<std::pair<int, int>>& out) {
-    int x = from;
-    while (x < to) {
-        x = skipClear(row, x, to, limit);
-        if (x == to) break;
-        const int start = x;
-        x = skipOpaque(row, x, to, limit);
-        out.emplace_back(start, x - start);
-    }
+    RowScan{row, limit, out}.scan(from, to);
 }
 
 std::uint32_t limitOf(int threshold) { return static_cast<std::uint32_t>(std::clamp(threshold, -1, 255)); }
@@ -123,24 +203,14 @@ void RowMask::reset(int height) {
     spans_.assign(rows, {0, -1});
 }
 
-bool RowMask::update(int y, const std::uint32_t* row, int width, int threshold) {
+bool RowMask::update(int y, const std::uint32_t* row, int from, int to, int threshold) {
     if (y < 0 || y >= height()) return false;
-    // The span is found from both ends, four clear pixels at a time, so that the painted
-    // middle is read once, by the runs.
-    std::pair<int, int>& span = spans_[static_cast<std::size_t>(y)];
-    int first = 0;
-    while (first + 4 <= width && ((row[first] | row[first + 1] | row[first + 2] | row[first + 3]) >> 24) == 0) first += 4;
-    while (first < width && (row[first] >> 24) == 0) ++first;
-    int last = width - 1;
-    if (first < width) {
-        while (last - 3 > first && ((row[last] | row[last - 1] | row[last - 2] | row[last - 3]) >> 24) == 0) last -= 4;
-        while ((row[last] >> 24) == 0) --last;
-    }
-    span = first < width ? std::pair<int, int>{first, last} : std::pair<int, int>{0, -1};
-    // The old runs are kept until the new ones are known, in the spare room after them.
+    // The new runs go after the old ones, which are kept until the two are compared.
     std::vector<std::pair<int, int>>& runs = runs_[static_cast<std::size_t>(y)];
     const std::size_t before = runs.size();
-    if (span.first <= span.second) appendRuns(row, span.first, span.second + 1, limitOf(threshold), runs);
+    RowScan scan{row, limitOf(threshold), runs};
+    if (from < to) scan.scan(from, to);
+    spans_[static_cast<std::size_t>(y)] = {scan.first, scan.last};
     const bool same = runs.size() - before == before &&
                       std::equal(runs.begin(), runs.begin() + static_cast<std::ptrdiff_t>(before),
                                  runs.begin() + static_cast<std::ptrdiff_t>(before));

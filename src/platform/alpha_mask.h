@@ -42,8 +42,9 @@ class RowMask {
 public:
     // `height` rows, all clear.
     void reset(int height);
-    // Reads row `y` again (`width` pixels); true when its opaque runs changed.
-    bool update(int y, const std::uint32_t* row, int width, int threshold = kOpaqueAlpha);
+    // Reads row `y` again where it may be painted, pixels [from, to) of `row`: the rest of the
+    // row is transparent. True when its opaque runs changed.
+    bool update(int y, const std::uint32_t* row, int from, int to, int threshold = kOpaqueAlpha);
     [[nodiscard]] int height() const { return static_cast<int>(spans_.size()); }
     [[nodiscard]] PixelRect paintedBox() const;
     // The opaque rectangles, y-x banded, written into `out`.

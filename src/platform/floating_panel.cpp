@@ -1,6 +1,5 @@
 #include "platform/floating_panel.h"
 
-#include <QMoveEvent>
 #include <QPaintEvent>
 #include <QPainter>
 
@@ -26,7 +25,17 @@ FloatingPanel::FloatingPanel(Kind kind) : QWidget(nullptr), kind_(kind) {
     const std::uint32_t window = windowNumber();
     if (kind == Kind::managed) shape::prepareManagedPanel(window);
     direct_ = WindowImage::open(window);
-    if (direct_) setAttribute(Qt::WA_PaintOnScreen);
+    if (direct_) {
+        setAttribute(Qt::WA_PaintOnScreen);
+        direct_->setSize(size());
+        // A managed panel's window manager moves it and hands it on: Qt hears of that.
+        shape::selectForQt(window, kind == Kind::managed);
+    }
+    // A panel that moved itself tells Qt where it stands once it has stood still for a
+    // moment, so that the moves of a walk never reach Qt.
+    tellQt_.setSingleShot(true);
+    tellQt_.setInterval(300);
+    QObject::connect(&tellQt_, &QTimer::timeout, this, [this] { tellQt(false); });
 }
 
 FloatingPanel::~FloatingPanel() = default;
@@ -40,20 +49,38 @@ void FloatingPanel::setFrame(const Rect& frame, const ScreenMapping& mapping, bo
     const QRect wanted(static_cast<int>(std::round(root.minX())), static_cast<int>(std::round(root.minY())),
                        std::max(1, static_cast<int>(std::round(root.width()))),
                        std::max(1, static_cast<int>(std::round(root.height()))));
-    const QRect current = movedTo_ ? QRect(*movedTo_, size()) : geometry();
-    if (current == wanted) return;
-    // A shown panel that keeps its size moves itself: the request goes out with the frame's
-    // shapes and pixels, and Qt follows from the server's notice. Qt's own move would set
-    // its size hints again and send them at once.
-    if (direct_ && kind_ == Kind::overrideRedirect && isVisible() && wanted.size() == size()) {
+    if (placed_.value_or(geometry()) == wanted) return;
+    // A panel that keeps its size moves itself, shown or hidden: the request goes out with
+    // the frame's shapes and pixels. Qt's own move would set its size hints again and send
+    // them at once, and the server's notice would wake Qt.
+    if (direct_ && kind_ == Kind::overrideRedirect && placed_ && wanted.size() == size()) {
         shape::move(windowNumber(), wanted.x(), wanted.y());
-        movedTo_ = wanted.topLeft();
+        placed_ = wanted;
         unsent_ = true;
+        movedSinceSync_ = true;
+        tellQt_.start();
         if (!held) send();
         return;
     }
-    movedTo_.reset();
+    // Qt's request, on its own connection, must come after our moves.
+    if (movedSinceSync_) shape::sync();
+    movedSinceSync_ = false;
+    unsent_ = false;
+    tellQt_.stop();
+    placed_ = wanted;
     setGeometry(wanted);
+    if (!direct_) return;
+    direct_->setSize(size());
+    // A report of where the panel stood may still be on its way to Qt: this one follows it.
+    if (kind_ == Kind::overrideRedirect) tellQt(true);
+}
+
+void FloatingPanel::tellQt(bool always) {
+    // Qt takes a hidden window's geometry from the widget when it shows it.
+    if (!placed_ || !isVisible() || !testAttribute(Qt::WA_WState_Created)) return;
+    if (!always && geometry() == *placed_) return;
+    shape::tellQtGeometry(windowNumber(), placed_->x(), placed_->y(), placed_->width(), placed_->height());
+    shape::flush();
 }
 
 namespace {
@@ -64,38 +91,27 @@ bool argb(const QImage& image) {
 
 QRect qRect(const PixelRect& r) { return {r.x, r.y, r.width, r.height}; }
 
-// Whether every word of the row is zero: ORed whole, a loop the compiler turns into vector
-// instructions.
-bool blank(const uchar* row, int width) {
-    const auto* words = reinterpret_cast<const std::uint32_t*>(row);
-    std::uint32_t all = 0;
-    for (int x = 0; x < width; ++x) all |= words[x];
-    return all == 0;
-}
-
 }  // namespace
 
-FloatingPanel::Changes FloatingPanel::copyChangedRows(const QImage& image) {
+FloatingPanel::Changes FloatingPanel::copyChangedRows(const QImage& image, const QRect& area) {
     Changes changes{image.height(), -1, false};
-    const auto bytes = static_cast<std::size_t>(image.width()) * 4;
-    uchar* to = image_.bits();
-    const uchar* from = image.constBits();
+    if (area.isEmpty()) return changes;
+    const auto bytes = static_cast<std::size_t>(area.width()) * 4;
     const qsizetype toStride = image_.bytesPerLine(), fromStride = image.bytesPerLine();
-    blankRows_.resize(static_cast<std::size_t>(image.height()), 0);
-    for (int y = 0; y < image.height(); ++y, to += toStride, from += fromStride) {
-        // A blank row of the copy needs only the new row read.
-        auto& wasBlank = blankRows_[static_cast<std::size_t>(y)];
-        if (wasBlank ? blank(from, image.width()) : std::memcmp(to, from, bytes) == 0) continue;
+    uchar* to = image_.bits() + area.y() * toStride + area.x() * 4;
+    const uchar* from = image.constBits() + area.y() * fromStride + area.x() * 4;
+    for (int y = area.y(); y <= area.bottom(); ++y, to += toStride, from += fromStride) {
+        if (std::memcmp(to, from, bytes) == 0) continue;
         std::memcpy(to, from, bytes);
-        wasBlank = blank(to, image.width());
-        changes.runs |= rows_.update(y, reinterpret_cast<const std::uint32_t*>(to), image.width());
+        changes.runs |= rows_.update(y, reinterpret_cast<const std::uint32_t*>(to) - area.x(), area.x(),
+                                     area.x() + area.width());
         changes.first = std::min(changes.first, y);
         changes.last = y;
     }
     return changes;
 }
 
-void FloatingPanel::replaceCopy(const QImage& image) {
+void FloatingPanel::replaceCopy(const QImage& image, const QRect& painted) {
     const QImage source = argb(image) ? image : image.convertToFormat(QImage::Format_ARGB32_Premultiplied);
     const bool shareable = direct_ && source.size() == size() && source.format() == QImage::Format_ARGB32_Premultiplied;
     image_ = shareable ? direct_->sharedImage(source.size()) : QImage();
@@ -103,16 +119,18 @@ void FloatingPanel::replaceCopy(const QImage& image) {
         image_ = QImage(source.size(), source.format());
         image_.fill(0);
     }
-    // Transparent rows, as the mask starts, are equal already.
+    // Transparent rows, as the mask starts, are equal already. A converted picture may be
+    // painted anywhere.
     rows_.reset(image_.height());
-    blankRows_.assign(static_cast<std::size_t>(image_.height()), 1);
-    copyChangedRows(source);
+    copyPainted_ = (argb(image) ? painted : source.rect()) & source.rect();
+    copyChangedRows(source, copyPainted_);
 }
 
-void FloatingPanel::setImage(const QImage& image) {
+void FloatingPanel::setImage(const QImage& image, const QRect& painted) {
     // The panel keeps a copy of its own: the caller goes on painting into its picture. A
-    // picture of the same size and kind is copied into it only in the rows that differ,
-    // whose masks alone are read again.
+    // picture of the same size and kind is compared with it only inside the boxes painted
+    // then and now (both are zero elsewhere) and copied only in the rows that differ, whose
+    // masks alone are read again.
     const bool reuse = !image_.isNull() && image.size() == image_.size() && image.format() == image_.format() &&
                        argb(image) && image_.isDetached();
     const QRect panelBefore = painted_;
@@ -120,7 +138,9 @@ void FloatingPanel::setImage(const QImage& image) {
     int firstChanged = 0, lastChanged = height() - 1;
     bool runsChanged = true;
     if (reuse) {
-        const Changes changes = copyChangedRows(image);
+        const QRect now = painted & image.rect();
+        const Changes changes = copyChangedRows(image, copyPainted_ | now);
+        copyPainted_ = now;
         // The same pixels as before: the mask, the shapes and the window's pixels stand.
         if (changes.last < changes.first) return;
         firstChanged = changes.first, lastChanged = changes.last;
@@ -129,9 +149,10 @@ void FloatingPanel::setImage(const QImage& image) {
         if (image_.size() != size()) firstChanged = 0, lastChanged = height() - 1, runsChanged = true;
     } else if (image.isNull()) {
         image_ = QImage();
+        copyPainted_ = QRect();
         rows_.reset(0);
     } else {
-        replaceCopy(image);
+        replaceCopy(image, painted);
     }
     imageBox_ = rows_.paintedBox();
     // Runs that stayed as they were keep the rectangles and so the shapes; the box may
@@ -142,18 +163,19 @@ void FloatingPanel::setImage(const QImage& image) {
     } else {
         painted_ = qRect(imageBox_);
     }
-    updateShapes();
-    // Only the part that was painted before or is painted now goes to the server again,
-    // after the shapes: pixels outside the bounding shape would be lost.
+    // Only the part that was painted before or is painted now goes to the server again.
     const QRect dirty = reuse ? panelBefore.united(painted_) & QRect(0, firstChanged, width(), lastChanged - firstChanged + 1)
                               : rect();
     scaledStale_ |= dirty;
     if (!direct_) {
+        updateShapes();
         if (!dirty.isEmpty()) update(dirty);
         return;
     }
-    // A hidden panel is painted in full when it is shown.
-    if (isVisible() && !dirty.isEmpty()) direct_->put(shown(), dirty & rect());
+    // The background takes the new pixels before the shapes change, so that whatever a
+    // new shape uncovers shows them at once; a hidden panel keeps them for its next show.
+    if (!dirty.isEmpty()) direct_->put(shown(), dirty & rect());
+    updateShapes();
     shape::flush();
     unsent_ = false;
 }
@@ -184,11 +206,23 @@ std::uint32_t FloatingPanel::windowNumber() { return static_cast<std::uint32_t>(
 void FloatingPanel::showEvent(QShowEvent* event) {
     QWidget::showEvent(event);
     updateShapes();
-    shape::flush();
+    if (!direct_) {
+        shape::flush();
+        return;
+    }
+    // Qt maps the window over its own connection right after this: our shapes and pixels
+    // are in place before, and Qt hears the map, which tells it that the window shows.
+    shape::sync();
+    movedSinceSync_ = false;
+    if (kind_ != Kind::overrideRedirect) return;
+    shape::selectForQt(windowNumber(), true);
+    // Where it moved itself while hidden.
+    tellQt_.start();
 }
 
 void FloatingPanel::resizeEvent(QResizeEvent* event) {
     QWidget::resizeEvent(event);
+    if (direct_) direct_->setSize(size());
     opaqueValid_ = false;
     scaledStale_ = rect();
     updateShapes();
@@ -196,15 +230,13 @@ void FloatingPanel::resizeEvent(QResizeEvent* event) {
     update();
 }
 
-void FloatingPanel::moveEvent(QMoveEvent* event) {
-    QWidget::moveEvent(event);
-    if (movedTo_ && pos() == *movedTo_) movedTo_.reset();
-}
-
 bool FloatingPanel::nativeEvent(const QByteArray& eventType, void* message, qintptr* result) {
-    // An override-redirect panel is a child of the root.
-    if (kind_ == Kind::overrideRedirect && eventType == "xcb_generic_event_t")
+    // An override-redirect panel is a child of the root. Once Qt has heard it shown it
+    // hears no more of where the panel stands or how large it is: the panel tells it.
+    if (kind_ == Kind::overrideRedirect && eventType == "xcb_generic_event_t") {
         shape::trustConfigure(windowNumber(), message);
+        if (direct_ && shape::mapped(windowNumber(), message)) shape::selectForQt(windowNumber(), false);
+    }
     return QWidget::nativeEvent(eventType, message, result);
 }
 

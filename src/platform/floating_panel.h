@@ -2,11 +2,15 @@
 // never takes focus and lets clicks through wherever it is told to. Without a
 // compositor the X server would show its transparent pixels black, so the panel then
 // clips itself to its opaque pixels (alpha above 60). On X11 the panel puts its pixels
-// into its window itself, only the part a new picture changed, and repaints from its copy
-// when the server asks (an expose); elsewhere Qt paints it.
+// into its window itself, only the part a new picture changed, as the window's background,
+// which the server repaints uncovered parts from (see window_image.h); elsewhere Qt paints
+// it. There a frame's pixels, shapes and moves go over our own connection, and Qt's
+// connection hears nothing of them: Qt hears the map that shows the window, and where a
+// panel that moved itself stands once it has stood still for a moment.
 #pragma once
 
 #include <QImage>
+#include <QTimer>
 #include <QWidget>
 
 #include <cstdint>
@@ -38,8 +42,10 @@ public:
     // waits for the next picture or `send`, to reach the server in the same write.
     void setFrame(const Rect& frame, const ScreenMapping& mapping, bool held = false);
     // The contents, drawn over the whole panel (any size; it is scaled to the panel). The
-    // panel keeps a copy.
-    void setImage(const QImage& image);
+    // panel keeps a copy. `painted` is a box of the picture outside which every pixel is
+    // zero: only it and the last picture's box are compared with the copy.
+    void setImage(const QImage& image, const QRect& painted);
+    void setImage(const QImage& image) { setImage(image, image.rect()); }
     void setInput(Input input);
     void setCompositing(bool compositing);
     // Sends a held move that no picture took along.
@@ -57,32 +63,38 @@ protected:
     void paintEvent(QPaintEvent* event) override;
     void showEvent(QShowEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
-    void moveEvent(QMoveEvent* event) override;
     bool nativeEvent(const QByteArray& eventType, void* message, qintptr* result) override;
 
 private:
     void scan();
     void updateShapes();
+    // Tells Qt where the panel stands, after it moved itself; when it knows already, only
+    // if `always`.
+    void tellQt(bool always);
     // The picture at the panel's size: the copy itself, or its scaled version.
     [[nodiscard]] const QImage& shown();
 
     Kind kind_;
-    // Where the panel last moved itself to, past Qt, until Qt has heard of it.
-    std::optional<QPoint> movedTo_;
+    // Where the window stands or was last asked to stand, in root pixels: Qt hears of the
+    // panel's own moves only when it stands still (`tellQt_`).
+    std::optional<QRect> placed_;
     bool unsent_ = false;  // a move waits in the connection's buffer
+    bool movedSinceSync_ = false;  // a move of our own that Qt's next request must follow
+    QTimer tellQt_;
     QImage image_;
     Input input_ = Input::none;
     bool compositing_ = false;
-    // Copies `image` (of the copy's size and kind) into the copy where its rows differ;
-    // the first and last row that did, and whether the opaque runs changed.
+    // Copies `image` (of the copy's size and kind) into the copy where its rows differ
+    // within `area`, outside which both are zero; the first and last row that did, and
+    // whether the opaque runs changed.
     struct Changes {
         int first = 0;
         int last = -1;
         bool runs = false;
     };
-    Changes copyChangedRows(const QImage& image);
+    Changes copyChangedRows(const QImage& image, const QRect& area);
     // A new copy of `image`, in the window's shared memory when it is shown at its own size.
-    void replaceCopy(const QImage& image);
+    void replaceCopy(const QImage& image, const QRect& painted);
 
     // The image's opaque rectangles and the box of its painted pixels, in panel pixels,
     // and the buffers their scan reuses.
@@ -90,7 +102,7 @@ private:
     QRect painted_;
     PixelRect imageBox_;  // the painted box in the image's own pixels
     RowMask rows_;        // the copy's runs and spans, row by row
-    std::vector<std::uint8_t> blankRows_;  // the copy's rows whose words are all zero
+    QRect copyPainted_;   // a box of the copy outside which every pixel is zero
     bool opaqueValid_ = false;
     std::vector<std::pair<int, int>> runs_;
     std::vector<std::uint32_t> sampled_;

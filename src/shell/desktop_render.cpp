@@ -84,7 +84,7 @@ void Desktop::render() {
         // Windows in front of the pet hide it where they cover it.
         for (const Rect& q : next.cut) raster->g.clear(q);
 
-        panel.setImage(raster->g.image());
+        panel.setImage(raster->g.image(), raster->g.painted());
         if (!painted_) painted_.emplace();
         std::swap(painted_->pose, next.pose);
         std::swap(painted_->cut, next.cut);
@@ -128,7 +128,7 @@ void Desktop::renderBowl() {
             const Art art(foodArt->g, PetKind::blackCat, skin());
             serve(art, food, *pet);
         }
-        bowl.setImage(foodArt->g.image());
+        bowl.setImage(foodArt->g.image(), foodArt->g.painted());
         servedKey_ = ServedKey{food, serving, look};
     }
     if (!bowl.visible()) bowl.orderFront();

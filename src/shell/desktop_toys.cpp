@@ -77,7 +77,7 @@ void Desktop::renderProps() {
     // A hidden panel shows nothing of the last play: its first frame is drawn in full.
     if (!props.visible()) toyLayer.forget();
     if (toyLayer.paint(*toy, kind(), skin(), host_.pixelsPerPoint() * s, toyCuts)) {
-        props.setImage(toyLayer.raster()->g.image());
+        props.setImage(toyLayer.raster()->g.image(), toyLayer.raster()->g.painted());
     }
     if (!props.visible()) props.orderFront();
 }

@@ -34,7 +34,8 @@ public:
     [[nodiscard]] virtual Rect frame() const = 0;
     // A move may wait for the frame's picture or `send`.
     virtual void setFrame(const Rect& frame) = 0;
-    virtual void setImage(const QImage& image) = 0;
+    // `painted` is a box of the picture outside which every pixel is zero.
+    virtual void setImage(const QImage& image, const QRect& painted) = 0;
     // Sends a move that no picture took along.
     virtual void send() {}
     [[nodiscard]] virtual bool visible() const = 0;

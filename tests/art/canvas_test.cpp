@@ -279,6 +279,50 @@ TEST(Canvas, BoundsAreTight) {
     EXPECT_NEAR(rotated.width(), 10 * std::sqrt(2.0), 1e-9);
 }
 
+// The painted box is what a panel compares with its copy: a pixel outside it that is not zero
+// would never reach the screen.
+TEST(Canvas, PaintedBoxHoldsEveryPixelThatIsNotZero) {
+    Raster r(40, 30);
+    const auto outsideBox = [&r] {
+        const QRect box = r.g.painted();
+        const auto* words = reinterpret_cast<const std::uint32_t*>(r.g.pixels());
+        int outside = 0;
+        for (int y = 0; y < r.height; ++y)
+            for (int x = 0; x < r.width; ++x)
+                if (!box.contains(x, y) && words[y * r.width + x] != 0) ++outside;
+        return outside;
+    };
+    EXPECT_TRUE(r.g.painted().isEmpty());
+    // A fill counts its own box only.
+    r.g.fillPath(Path::ellipse(Rect(4, 4, 8, 6)));
+    EXPECT_EQ(outsideBox(), 0);
+    EXPECT_LE(r.g.painted().width(), 10);
+    // A stroke, a transparency layer, a clip and a cut-out, one after another.
+    r.g.setLineWidth(2);
+    r.g.strokePath(Path::ellipse(Rect(20, 10, 12, 12)));
+    EXPECT_EQ(outsideBox(), 0);
+    r.g.clearAll();
+    EXPECT_TRUE(r.g.painted().isEmpty());
+    EXPECT_EQ(outsideBox(), 0);
+    r.g.setAlpha(0.5);
+    r.g.beginTransparencyLayer();
+    r.g.fillPath(Path::rect(Rect(25, 2, 10, 5)));
+    r.g.endTransparencyLayer();
+    EXPECT_EQ(outsideBox(), 0);
+    r.g.setAlpha(1);
+    {
+        CanvasSave save(r.g);
+        r.g.clip(Rect(0, 15, 40, 15));
+        r.g.fillPath(Path::rect(Rect(2, 10, 12, 12)));
+    }
+    EXPECT_EQ(outsideBox(), 0);
+    // Clearing paints nothing, so it leaves the box as it was.
+    const QRect before = r.g.painted();
+    r.g.clear(Rect(0, 0, 40, 30));
+    EXPECT_EQ(r.g.painted(), before);
+    EXPECT_EQ(outsideBox(), 0);
+}
+
 TEST(Canvas, ColorsOutsideTheirRangeStillPaint) {
     // QColor::fromRgbF with an alpha outside 0...1 is an invalid colour.
     EXPECT_EQ(color(0xFFFDF3), (Color{0xFFFDF3, 1}));

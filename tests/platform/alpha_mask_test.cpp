@@ -113,7 +113,9 @@ TEST(AlphaMask, ScansAgreeWithAPixelByPixelReading) {
     const std::uint32_t alphas[] = {0, 1, 59, 60, 61, 62, 200, 255};
     for (int picture = 0; picture < 200; ++picture) {
         SCOPED_TRACE(picture);
-        const int width = 1 + static_cast<int>(next() % 37), height = 1 + static_cast<int>(next() % 9);
+        // Narrow rows, and some wider than the longest block a row is read in.
+        const int width = 1 + static_cast<int>(next() % (picture % 4 == 0 ? 150 : 37));
+        const int height = 1 + static_cast<int>(next() % 9);
         std::vector<std::uint32_t> data(static_cast<std::size_t>(width * height), 0);
         // Mostly clear pictures with runs, some filled with noise.
         const bool noise = picture % 5 == 0;
@@ -143,7 +145,7 @@ TEST(AlphaMask, RowMaskFollowsChangedRowsAsAWholeScanWould) {
         return seed >> 8;
     };
     const std::uint32_t alphas[] = {0, 1, 60, 61, 255};
-    const int width = 23, height = 11;
+    const int width = 83, height = 11;
     std::vector<std::uint32_t> data(static_cast<std::size_t>(width * height), 0);
     RowMask mask;
     mask.reset(height);
@@ -166,7 +168,11 @@ TEST(AlphaMask, RowMaskFollowsChangedRowsAsAWholeScanWould) {
             } else {
                 std::fill(row, row + width, 0u);
             }
-            runsChanged |= mask.update(y, row, width);
+            // The mask is told the part of the row that may be painted, as tight as it is.
+            int from = 0, to = width;
+            while (from < to && row[from] == 0) ++from;
+            while (to > from && row[to - 1] == 0) --to;
+            runsChanged |= mask.update(y, row, from, to);
         }
         before = rects;
         mask.rectsInto(rects);

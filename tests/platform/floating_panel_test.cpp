@@ -52,12 +52,20 @@ TEST(FloatingPanel, KeepsItsOwnCopyAndFollowsEachNewPicture) {
         std::initializer_list<QRect> boxes;
     };
     // Large, then smaller elsewhere (what was painted before must go), then empty, then a
-    // box in a corner.
-    for (const Step& step : {Step{{QRect(2, 2, 30, 30)}}, Step{{QRect(20, 25, 5, 5), QRect(1, 1, 2, 2)}}, Step{{}},
-                             Step{{QRect(35, 0, 5, 40)}}}) {
-        paint(step.boxes);
-        panel.setImage(picture);
-        EXPECT_EQ(panel.image(), picture);
+    // box in a corner; told where the picture is painted, or not.
+    for (const bool told : {false, true}) {
+        for (const Step& step : {Step{{QRect(2, 2, 30, 30)}}, Step{{QRect(20, 25, 5, 5), QRect(1, 1, 2, 2)}},
+                                 Step{{}}, Step{{QRect(35, 0, 5, 40)}}, Step{{QRect(3, 30, 4, 4)}}}) {
+            paint(step.boxes);
+            QRect painted;
+            for (const QRect& box : step.boxes) painted |= box;
+            if (told) {
+                panel.setImage(picture, painted);
+            } else {
+                panel.setImage(picture);
+            }
+            EXPECT_EQ(panel.image(), picture);
+        }
     }
     // Later painting into the caller's picture does not reach the panel.
     painter.fillRect(QRect(0, 0, 10, 10), Qt::white);

@@ -47,8 +47,18 @@ bool compositorRuns(XSession& x) {
     return owned;
 }
 
+// What the panel runs on: a compositor or none, and a server that shares memory or not.
+struct Server {
+    Compositor compositor = Compositor::none;
+    bool sharedMemory = true;
+};
+
+std::string name(const Server& s) { return name(s.compositor) + (s.sharedMemory ? "" : "_without_shared_memory"); }
+
 // The session over the solid background, with the compositor running when one is asked for.
-::testing::AssertionResult start(XSession& x, Compositor c, Process& compositor) {
+::testing::AssertionResult start(XSession& x, Server server, Process& compositor) {
+    const Compositor c = server.compositor;
+    if (!server.sharedMemory) x.disableExtension("MIT-SHM");
     if (!x.start()) return ::testing::AssertionFailure() << "no X server";
     x.setBackground(kBackground);
     if (c == Compositor::none) return ::testing::AssertionSuccess();
@@ -59,7 +69,7 @@ bool compositorRuns(XSession& x) {
 }
 
 // The probe's panel showing its test picture, under the compositor the test names.
-class PanelShown : public ::testing::TestWithParam<Compositor> {
+class PanelShown : public ::testing::TestWithParam<Server> {
 protected:
     void SetUp() override {
         ASSERT_TRUE(start(x, GetParam(), compositor));
@@ -90,7 +100,7 @@ TEST_P(PanelLooks, CornersShowTheDesktopAndTheMiddleThePicture) {
             << "corner " << cx << "," << cy << " is " << hex(x.pixel(kLeft + cx, kTop + cy));
 
     const auto shadow = x.pixel(kLeft + 20, kTop + 145);
-    if (GetParam() == Compositor::none) {
+    if (GetParam().compositor == Compositor::none) {
         // Without a compositor the panel is cut to its opaque pixels: the faint shadow goes.
         EXPECT_TRUE(x.boundingShaped(panel));
         EXPECT_EQ(shadow, kBackground) << hex(shadow);
@@ -105,7 +115,8 @@ TEST_P(PanelLooks, CornersShowTheDesktopAndTheMiddleThePicture) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Compositors, PanelLooks,
-                         ::testing::Values(Compositor::none, Compositor::xcompmgr, Compositor::picom),
+                         ::testing::Values(Server{Compositor::none}, Server{Compositor::xcompmgr},
+                                           Server{Compositor::picom}),
                          [](const auto& info) { return name(info.param); });
 
 TEST(PanelE2E, FollowsACompositorStartingAndStopping) {
@@ -179,7 +190,7 @@ TEST_P(PanelPictures, ShowsTheLastOfARunOfPicturesAndRepaintsWhatWasCovered) {
                 if (unsure(px, py)) continue;
                 const std::uint32_t v = pixels[static_cast<std::size_t>(py) * 160 + px] & 0xffffffu;
                 const bool ok = inSquare(px, py) ? v == 0xdc1e1e
-                                : GetParam() == Compositor::none || inBand(px, py) ? true
+                                : GetParam().compositor == Compositor::none || inBand(px, py) ? true
                                                                                   : v == 0;
                 if (!ok) return std::to_string(px) + "," + std::to_string(py) + " is " + hex(v);
             }
@@ -196,7 +207,9 @@ TEST_P(PanelPictures, ShowsTheLastOfARunOfPicturesAndRepaintsWhatWasCovered) {
             << hex(x.pixel(kLeft + 25, kTop + 35));
     }
 
-    // A window over the panel and gone again: the panel paints the uncovered part anew.
+    // A window over the panel and gone again: the uncovered part shows the picture anew,
+    // painted by the server from the panel's background while the program stands stopped.
+    probe.freeze(true);
     const xcb_window_t cover = x.createWindow({kLeft - 10, kTop - 10, 180, 180}, true);
     x.sync();
     ASSERT_TRUE(XSession::eventually([&] { return x.viewable(cover); }));
@@ -207,11 +220,28 @@ TEST_P(PanelPictures, ShowsTheLastOfARunOfPicturesAndRepaintsWhatWasCovered) {
         auto v = x.pixel(kLeft + squareX + 30, kTop + squareY + 30);
         return v && *v == 0xdc1e1e;
     }, 3s)) << hex(x.pixel(kLeft + squareX + 30, kTop + squareY + 30));
+    probe.freeze(false);
 }
 
+namespace {
+
+// The events any client has chosen to hear of a window.
+std::uint32_t heardOf(XSession& x, xcb_window_t w) {
+    auto* a = xcb_get_window_attributes_reply(x.connection(), xcb_get_window_attributes(x.connection(), w), nullptr);
+    const std::uint32_t mask = a ? a->all_event_masks : ~0u;
+    std::free(a);
+    return mask;
+}
+
+}  // namespace
+
 // Moves the panel makes itself, held for pictures that never come: the window ends where
-// the last one put it with its picture, and Qt, which only hears of them, follows.
+// the last one put it with its picture, and Qt follows once it stands still. Nobody hears
+// of the shown panel's exposures, moves or new shapes, so no frame wakes anyone.
 TEST_P(PanelPictures, MovesItselfAndQtFollows) {
+    EXPECT_TRUE(XSession::eventually([&] {
+        return (heardOf(x, panel) & (XCB_EVENT_MASK_EXPOSURE | XCB_EVENT_MASK_STRUCTURE_NOTIFY)) == 0;
+    })) << std::hex << heardOf(x, panel);
     ASSERT_TRUE(probe.ask("moves 30 4"));
     const int left = kLeft + 120;
     EXPECT_TRUE(XSession::eventually([&] {
@@ -230,7 +260,10 @@ TEST_P(PanelPictures, MovesItselfAndQtFollows) {
         << hex(x.pixel(kLeft + 40, kTop + 80));
 }
 
-INSTANTIATE_TEST_SUITE_P(Compositors, PanelPictures, ::testing::Values(Compositor::none, Compositor::picom),
+// Without shared memory the pixels travel over the connection.
+INSTANTIATE_TEST_SUITE_P(Compositors, PanelPictures,
+                         ::testing::Values(Server{Compositor::none}, Server{Compositor::picom},
+                                           Server{Compositor::none, false}),
                          [](const auto& info) { return name(info.param); });
 
 namespace {

@@ -1,5 +1,7 @@
 #include "probe.h"
 
+#include <signal.h>
+
 namespace quillbox::test {
 
 bool Probe::start(XSession& session, const std::vector<std::string>& args) {
@@ -81,6 +83,10 @@ std::vector<LedgeLine> Probe::ledges() {
                           f[3].get<double>()});
     }
     return result;
+}
+
+void Probe::freeze(bool frozen) {
+    if (process_.pid() > 0) ::kill(process_.pid(), frozen ? SIGSTOP : SIGCONT);
 }
 
 std::uint32_t Probe::panel() {

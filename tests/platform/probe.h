@@ -33,6 +33,8 @@ public:
     std::vector<LedgeLine> ledges();
     std::uint32_t panel();
     void stop() { process_.stop(); }
+    // Stops the probe where it stands (SIGSTOP), or lets it go on (SIGCONT).
+    void freeze(bool frozen);
 
 private:
     std::optional<nlohmann::json> line(std::chrono::milliseconds timeout);

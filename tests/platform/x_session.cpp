@@ -230,7 +230,9 @@ bool XSession::start(const std::string& windowManager) {
         const std::string socket = "/tmp/.X11-unix/X" + std::to_string(n);
         if (exists(lock) || exists(socket)) continue;
         const std::string display = ":" + std::to_string(n);
-        server_ = Process::spawn({"Xvfb", display, "-screen", "0", screenSize_ + "x24", "-nolisten", "tcp", "-noreset"},
+        std::vector<std::string> argv = {"Xvfb", display, "-screen", "0", screenSize_ + "x24", "-nolisten", "tcp", "-noreset"};
+        argv.insert(argv.end(), serverArgs_.begin(), serverArgs_.end());
+        server_ = Process::spawn(argv,
                                  {"PATH=" + std::string(std::getenv("PATH") ? std::getenv("PATH") : "/usr/bin:/bin")},
                                  false);
         if (server_.pid() <= 0) return false;

@@ -71,6 +71,8 @@ public:
 
     // The screen's size in pixels for the next start; 1280 × 800 unless told.
     void setScreenSize(int width, int height);
+    // Starts the next server without the named extension ("MIT-SHM").
+    void disableExtension(const std::string& name) { serverArgs_.insert(serverArgs_.end(), {"-extension", name}); }
     // Starts Xvfb and, unless told otherwise, openbox; false on failure.
     bool start(bool windowManager = true);
     // The same with the named window manager ("openbox", "jwm"); none when empty.
@@ -122,6 +124,7 @@ public:
 private:
     std::string display_;
     std::string screenSize_ = "1280x800";
+    std::vector<std::string> serverArgs_;
     std::string home_;
     std::vector<std::string> env_;
     Process server_;

@@ -9,7 +9,21 @@
 namespace quillbox {
 namespace {
 
+using test::FakeSurface;
 using test::StartedDesktop;
+
+// The pixels of the surface's last picture that are not zero but lie outside the box it was
+// said to be painted in: a panel would never show them.
+int strayPixels(const FakeSurface& surface) {
+    const QImage& image = surface.image();
+    int stray = 0;
+    for (int y = 0; y < image.height(); ++y) {
+        const auto* row = reinterpret_cast<const std::uint32_t*>(image.constScanLine(y));
+        for (int x = 0; x < image.width(); ++x)
+            if (row[x] != 0 && !surface.painted().contains(x, y)) ++stray;
+    }
+    return stray;
+}
 
 TEST(DesktopPaint, AFrameThatShowsTheSameIsNotHandedOverAgain) {
     StartedDesktop d;
@@ -43,6 +57,7 @@ TEST(DesktopPaint, AFrameThatShowsTheSameIsNotHandedOverAgain) {
     ASSERT_FALSE(dk.pet->covers().empty());
     dk.render();
     EXPECT_EQ(d.host.pet.images, ++images) << "a window came in front";
+    EXPECT_EQ(strayPixels(d.host.pet), 0);
     dk.render();
     EXPECT_EQ(d.host.pet.images, images);
     dk.pet->windows.front().frame = Rect(panel.minX() - 50, panel.minY() - 50, panel.width() / 2 + 60, 400);
@@ -57,6 +72,7 @@ TEST(DesktopPaint, AFrameThatShowsTheSameIsNotHandedOverAgain) {
     dk.render();
     EXPECT_EQ(d.host.pet.images, ++images) << "another pixel ratio";
     EXPECT_EQ(d.host.pet.image().width(), 160);
+    EXPECT_EQ(strayPixels(d.host.pet), 0);
 }
 
 TEST(DesktopPaint, TheBowlIsDrawnAgainOnlyWhenItsPictureChanges) {
@@ -72,6 +88,7 @@ TEST(DesktopPaint, TheBowlIsDrawnAgainOnlyWhenItsPictureChanges) {
     dk.pet->foodLeft = 0.5;
     dk.render();
     EXPECT_EQ(d.host.bowl.images, images + 1);
+    EXPECT_EQ(strayPixels(d.host.bowl), 0);
 }
 
 // The bowl's check leaves the clock out: no food picture may move with it.

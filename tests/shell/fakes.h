@@ -25,10 +25,16 @@ public:
     void setFrame(const Rect& frame) override {
         frame_ = frame;
         ++frameWrites;
+        if (panel) panel->setFrame(frame, mapping);
     }
-    void setImage(const QImage& image) override {
-        image_ = image;
+    void setImage(const QImage& image, const QRect& painted) override {
         ++images;
+        if (panel) {
+            panel->setImage(image, painted);
+            return;
+        }
+        image_ = image;
+        painted_ = painted;
     }
     [[nodiscard]] bool visible() const override { return visible_; }
     void orderFront() override {
@@ -43,7 +49,13 @@ public:
     [[nodiscard]] platform::FloatingPanel::Input input() const override { return input_; }
 
     [[nodiscard]] const QImage& image() const { return image_; }
+    // Where the last picture was said to be painted.
+    [[nodiscard]] const QRect& painted() const { return painted_; }
 
+    // A real panel that takes the frames and pictures instead, as the application's panels do,
+    // placed through `mapping`: it keeps a copy of its own, so the caller's bitmap is not shared.
+    platform::FloatingPanel* panel = nullptr;
+    platform::ScreenMapping mapping{Rect(0, 0, 1280, 800)};
     int frameWrites = 0;
     int images = 0;
     int fronts = 0;
@@ -52,6 +64,7 @@ public:
 private:
     Rect frame_;
     QImage image_;
+    QRect painted_;
     bool visible_ = false;
     platform::FloatingPanel::Input input_ = platform::FloatingPanel::Input::none;
 };

@@ -5,8 +5,6 @@
 #include <xcb/shm.h>
 #include <xcb/xcb.h>
 
-#include <QCoreApplication>
-#include <QGuiApplication>
 #include <QImage>
 
 #include <algorithm>
@@ -14,14 +12,15 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "platform/x11/own_connection.h"
+
 namespace quillbox::platform {
 
 namespace {
 
-xcb_connection_t* qtConnection() {
-    if (!qGuiApp) return nullptr;
-    auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
-    return x11 ? x11->connection() : nullptr;
+xcb_connection_t* connection() {
+    const x11::OwnConnection* own = x11::ownConnection();
+    return own ? own->c : nullptr;
 }
 
 // Whether the server stores pixels of this depth as 32-bit words in our byte order, so
@@ -39,7 +38,7 @@ bool wordsOfDepth(xcb_connection_t* c, std::uint8_t depth) {
 }  // namespace
 
 std::unique_ptr<WindowImage> WindowImage::open(std::uint32_t window) {
-    xcb_connection_t* c = qtConnection();
+    xcb_connection_t* c = connection();
     if (!c || window == 0) return nullptr;
     auto* geometry = xcb_get_geometry_reply(c, xcb_get_geometry(c, window), nullptr);
     if (!geometry) return nullptr;
@@ -51,22 +50,27 @@ std::unique_ptr<WindowImage> WindowImage::open(std::uint32_t window) {
     xcb_create_gc(c, gc, window, XCB_GC_GRAPHICS_EXPOSURES, &noExposures);
     // The request's own fields take 24 bytes.
     const std::uint32_t maxBytes = xcb_get_maximum_request_length(c) * 4 - 24;
-    std::unique_ptr<WindowImage> image(new WindowImage(c, window, gc, depth, maxBytes));
-    if (const xcb_query_extension_reply_t* shm = xcb_get_extension_data(c, &xcb_shm_id); shm && shm->present)
+    std::unique_ptr<WindowImage> image(new WindowImage(window, gc, depth, maxBytes));
+    if (const xcb_query_extension_reply_t* shm = xcb_get_extension_data(c, &xcb_shm_id); shm && shm->present) {
         image->sharing_ = true;
-    QCoreApplication::instance()->installNativeEventFilter(image.get());
+        if (auto* version = xcb_shm_query_version_reply(c, xcb_shm_query_version(c), nullptr)) {
+            image->sharedPixmaps_ = version->shared_pixmaps && version->pixmap_format == XCB_IMAGE_FORMAT_Z_PIXMAP;
+            std::free(version);
+        }
+    }
     return image;
 }
 
-WindowImage::WindowImage(void* connection, std::uint32_t window, std::uint32_t gc, std::uint8_t depth,
-                         std::uint32_t maxBytes)
-    : connection_(connection), window_(window), gc_(gc), depth_(depth), maxBytes_(maxBytes) {}
+WindowImage::WindowImage(std::uint32_t window, std::uint32_t gc, std::uint8_t depth, std::uint32_t maxBytes)
+    : window_(window), gc_(gc), depth_(depth), maxBytes_(maxBytes) {}
 
 WindowImage::~WindowImage() {
-    if (QCoreApplication* app = QCoreApplication::instance()) app->removeNativeEventFilter(this);
-    auto* c = static_cast<xcb_connection_t*>(connection_);
-    if (qtConnection() != c) return;  // gone with the application
-    // The memory itself stays until the last picture on it has gone.
+    xcb_connection_t* c = connection();
+    if (!c) return;
+    // The window keeps its background until it goes; the memory itself stays until the
+    // last picture on it has gone.
+    if (sharedPixmap_) xcb_free_pixmap(c, sharedPixmap_);
+    if (pixmap_) xcb_free_pixmap(c, pixmap_);
     if (segment_) xcb_shm_detach(c, segment_);
     xcb_free_gc(c, gc_);
     xcb_flush(c);
@@ -74,9 +78,11 @@ WindowImage::~WindowImage() {
 
 QImage WindowImage::sharedImage(const QSize& size) {
     if (!sharing_ || size.isEmpty()) return {};
-    auto* c = static_cast<xcb_connection_t*>(connection_);
+    xcb_connection_t* c = connection();
+    if (sharedPixmap_) xcb_free_pixmap(c, sharedPixmap_);
     if (segment_) xcb_shm_detach(c, segment_);
     segment_ = 0;
+    sharedPixmap_ = 0;
     sharedBits_ = nullptr;
     sharedSerial_ = -1;
     const std::size_t bytes = static_cast<std::size_t>(size.width()) * static_cast<std::size_t>(size.height()) * 4;
@@ -89,8 +95,10 @@ QImage WindowImage::sharedImage(const QSize& size) {
     }
     const xcb_shm_seg_t id = xcb_generate_id(c);
     // A server on another machine cannot attach it: asked once per segment, so that
-    // such a server is known before any pixels are lost.
-    xcb_generic_error_t* error = xcb_request_check(c, xcb_shm_attach_checked(c, id, static_cast<std::uint32_t>(key), 1));
+    // such a server is known before any pixels are lost. A pixmap is made only of memory
+    // attached for writing too, though the server never writes to it.
+    xcb_generic_error_t* error = xcb_request_check(
+        c, xcb_shm_attach_checked(c, id, static_cast<std::uint32_t>(key), sharedPixmaps_ ? 0 : 1));
     // Gone once both sides have let go of it.
     shmctl(key, IPC_RMID, nullptr);
     if (error) {
@@ -110,6 +118,12 @@ QImage WindowImage::sharedImage(const QSize& size) {
     segment_ = id;
     sharedBits_ = image.constBits();
     sharedSerial_ = image.cacheKey() >> 32;
+    sharedSize_ = size;
+    if (sharedPixmaps_) {
+        sharedPixmap_ = xcb_generate_id(c);
+        xcb_shm_create_pixmap(c, sharedPixmap_, window_, static_cast<std::uint16_t>(size.width()),
+                              static_cast<std::uint16_t>(size.height()), depth_, segment_, 0);
+    }
     return image;
 }
 
@@ -117,40 +131,58 @@ bool WindowImage::shared(const QImage& image) const {
     return segment_ && !image.isNull() && image.constBits() == sharedBits_ && (image.cacheKey() >> 32) == sharedSerial_;
 }
 
+void WindowImage::setSize(const QSize& size) { size_ = size; }
+
+bool WindowImage::ownPixmap() {
+    if (pixmap_ && pixmapSize_ == size_) return false;
+    xcb_connection_t* c = connection();
+    if (pixmap_) xcb_free_pixmap(c, pixmap_);
+    pixmap_ = xcb_generate_id(c);
+    xcb_create_pixmap(c, depth_, pixmap_, window_, static_cast<std::uint16_t>(size_.width()),
+                      static_cast<std::uint16_t>(size_.height()));
+    pixmapSize_ = size_;
+    return true;
+}
+
+void WindowImage::setBackground(std::uint32_t pixmap) {
+    if (background_ == pixmap) return;
+    xcb_change_window_attributes(connection(), window_, XCB_CW_BACK_PIXMAP, &pixmap);
+    background_ = pixmap;
+}
+
 void WindowImage::put(const QImage& image, const QRect& box) {
-    QRect r = box;
+    const QRect window(QPoint(), size_);
+    QRect r = box & window;
     if (!image.isNull()) r &= image.rect();
     if (r.isEmpty()) return;
-    if (!shared(image)) {
-        putOverConnection(image, r);
-        return;
+    xcb_connection_t* c = connection();
+    if (shared(image) && sharedPixmap_ && sharedSize_ == size_) {
+        // The picture is the pixmap: a new background shows it whole.
+        if (background_ != sharedPixmap_) r = window;
+        setBackground(sharedPixmap_);
+    } else {
+        // A new pixmap, or one that has not been the background, takes the whole picture.
+        if (ownPixmap() || background_ != pixmap_) r = image.isNull() ? window : window & image.rect();
+        if (shared(image)) {
+            xcb_shm_put_image(c, pixmap_, gc_, static_cast<std::uint16_t>(image.width()),
+                              static_cast<std::uint16_t>(image.height()), static_cast<std::uint16_t>(r.left()),
+                              static_cast<std::uint16_t>(r.top()), static_cast<std::uint16_t>(r.width()),
+                              static_cast<std::uint16_t>(r.height()), static_cast<std::int16_t>(r.left()),
+                              static_cast<std::int16_t>(r.top()), depth_, XCB_IMAGE_FORMAT_Z_PIXMAP, 0, segment_, 0);
+        } else {
+            putOverConnection(image, r);
+        }
+        setBackground(pixmap_);
     }
-    auto* c = static_cast<xcb_connection_t*>(connection_);
-    const xcb_void_cookie_t cookie = xcb_shm_put_image(
-        c, window_, gc_, static_cast<std::uint16_t>(image.width()), static_cast<std::uint16_t>(image.height()),
-        static_cast<std::uint16_t>(r.left()), static_cast<std::uint16_t>(r.top()), static_cast<std::uint16_t>(r.width()),
-        static_cast<std::uint16_t>(r.height()), static_cast<std::int16_t>(r.left()), static_cast<std::int16_t>(r.top()),
-        depth_, XCB_IMAGE_FORMAT_Z_PIXMAP, 0, segment_, 0);
-    remember(cookie.sequence, r);
-}
-
-void WindowImage::remember(std::uint32_t sequence, const QRect& box) {
-    puts_[nextPut_] = Put{sequence, box, std::chrono::steady_clock::now()};
-    nextPut_ = (nextPut_ + 1) % puts_.size();
-}
-
-bool WindowImage::paintedSince(std::uint16_t sequence, const QRect& r) const {
-    const auto now = std::chrono::steady_clock::now();
-    for (const Put& put : puts_) {
-        if (put.box.isEmpty() || now - put.time > std::chrono::seconds(1)) continue;
-        const auto after = static_cast<std::int16_t>(static_cast<std::uint16_t>(put.sequence) - sequence);
-        if (after > 0 && put.box.contains(r)) return true;
-    }
-    return false;
+    // The window shows the part from its background, copied: the server copies a pixmap's
+    // rows faster than it paints a window's background, which it tiles.
+    const auto x = static_cast<std::int16_t>(r.left()), y = static_cast<std::int16_t>(r.top());
+    xcb_copy_area(c, background_, window_, gc_, x, y, x, y, static_cast<std::uint16_t>(r.width()),
+                  static_cast<std::uint16_t>(r.height()));
 }
 
 void WindowImage::putOverConnection(const QImage& image, const QRect& r) {
-    auto* c = static_cast<xcb_connection_t*>(connection_);
+    xcb_connection_t* c = connection();
     const auto width = static_cast<std::size_t>(r.width());
     // Bands of whole rows, each small enough for one request.
     const int rowsPerRequest = std::max(1, static_cast<int>(maxBytes_ / (width * 4)));
@@ -164,26 +196,11 @@ void WindowImage::putOverConnection(const QImage& image, const QRect& r) {
                 std::memcpy(rows_.data() + width * static_cast<std::size_t>(y),
                             image.constScanLine(top + y) + static_cast<std::ptrdiff_t>(r.left()) * 4, width * 4);
         }
-        const xcb_void_cookie_t cookie =
-            xcb_put_image(c, XCB_IMAGE_FORMAT_Z_PIXMAP, window_, gc_, static_cast<std::uint16_t>(width),
-                          static_cast<std::uint16_t>(rows), static_cast<std::int16_t>(r.left()),
-                          static_cast<std::int16_t>(top), 0, depth_, static_cast<std::uint32_t>(width * 4 * rows),
-                          reinterpret_cast<const std::uint8_t*>(rows_.data()));
-        remember(cookie.sequence, QRect(r.left(), top, r.width(), rows));
+        xcb_put_image(c, XCB_IMAGE_FORMAT_Z_PIXMAP, pixmap_, gc_, static_cast<std::uint16_t>(width),
+                      static_cast<std::uint16_t>(rows), static_cast<std::int16_t>(r.left()), static_cast<std::int16_t>(top),
+                      0, depth_, static_cast<std::uint32_t>(width * 4 * rows),
+                      reinterpret_cast<const std::uint8_t*>(rows_.data()));
     }
-}
-
-// Exposes already painted stop here; other events go on to Qt.
-bool WindowImage::nativeEventFilter(const QByteArray& eventType, void* message, qintptr*) {
-    if (eventType != "xcb_generic_event_t") return false;
-    const auto* event = static_cast<const xcb_generic_event_t*>(message);
-    if ((event->response_type & 0x7f) != XCB_EXPOSE) return false;
-    const auto* expose = reinterpret_cast<const xcb_expose_event_t*>(event);
-    if (expose->window != window_) return false;
-    if (!exposing_ && paintedSince(expose->sequence, QRect(expose->x, expose->y, expose->width, expose->height)))
-        return true;
-    exposing_ = expose->count != 0;
-    return false;
 }
 
 }  // namespace quillbox::platform

@@ -8,11 +8,18 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "platform/x11/own_connection.h"
+
 namespace quillbox::platform::shape {
 
 namespace {
 
 xcb_connection_t* connection() {
+    const x11::OwnConnection* own = x11::ownConnection();
+    return own ? own->c : nullptr;
+}
+
+xcb_connection_t* qtConnection() {
     if (!qGuiApp) return nullptr;
     auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
     return x11 ? x11->connection() : nullptr;
@@ -65,6 +72,45 @@ void move(std::uint32_t window, int x, int y) {
     xcb_configure_window(c, window, XCB_CONFIG_WINDOW_X | XCB_CONFIG_WINDOW_Y, values);
 }
 
+void tellQtGeometry(std::uint32_t window, int x, int y, int width, int height) {
+    xcb_connection_t* c = connection();
+    if (!c || window == 0) return;
+    xcb_configure_notify_event_t event{};
+    event.response_type = XCB_CONFIGURE_NOTIFY;
+    event.event = window;
+    event.window = window;
+    event.x = static_cast<std::int16_t>(x);
+    event.y = static_cast<std::int16_t>(y);
+    event.width = static_cast<std::uint16_t>(width);
+    event.height = static_cast<std::uint16_t>(height);
+    // With no event mask the server hands the event to the window's creator: Qt.
+    xcb_send_event(c, 0, window, XCB_EVENT_MASK_NO_EVENT, reinterpret_cast<const char*>(&event));
+}
+
+void selectForQt(std::uint32_t window, bool structure) {
+    xcb_connection_t* c = qtConnection();
+    if (!c || window == 0) return;
+    // What Qt chose when it made the window, read once: Qt sets it again only when it makes
+    // the window anew.
+    static std::uint32_t chosen = 0;
+    if (chosen == 0) {
+        auto* attributes = xcb_get_window_attributes_reply(c, xcb_get_window_attributes(c, window), nullptr);
+        if (!attributes) return;
+        chosen = attributes->your_event_mask;
+        std::free(attributes);
+    }
+    std::uint32_t mask = chosen & ~std::uint32_t(XCB_EVENT_MASK_EXPOSURE);
+    if (!structure) mask &= ~std::uint32_t(XCB_EVENT_MASK_STRUCTURE_NOTIFY);
+    xcb_change_window_attributes(c, window, XCB_CW_EVENT_MASK, &mask);
+}
+
+bool mapped(std::uint32_t window, const void* message) {
+    const auto* event = static_cast<const xcb_generic_event_t*>(message);
+    if (!event || (event->response_type & 0x7f) != XCB_MAP_NOTIFY) return false;
+    const auto* map = reinterpret_cast<const xcb_map_notify_event_t*>(event);
+    return map->window == window && map->event == window;
+}
+
 void trustConfigure(std::uint32_t window, void* message) {
     auto* event = static_cast<xcb_generic_event_t*>(message);
     if (!event || (event->response_type & 0x7f) != XCB_CONFIGURE_NOTIFY) return;
@@ -76,8 +122,14 @@ void flush() {
     if (xcb_connection_t* c = connection()) xcb_flush(c);
 }
 
-void prepareManagedPanel(std::uint32_t window) {
+void sync() {
     xcb_connection_t* c = connection();
+    if (!c) return;
+    std::free(xcb_get_input_focus_reply(c, xcb_get_input_focus(c), nullptr));
+}
+
+void prepareManagedPanel(std::uint32_t window) {
+    xcb_connection_t* c = qtConnection();
     if (!c || window == 0) return;
     const xcb_atom_t type = atom(c, "_NET_WM_WINDOW_TYPE"), utility = atom(c, "_NET_WM_WINDOW_TYPE_UTILITY");
     const xcb_atom_t states[] = {atom(c, "_NET_WM_STATE_ABOVE"), atom(c, "_NET_WM_STATE_STICKY"),

@@ -161,9 +161,10 @@ std::optional<PointerWatch::Reading> PointerWatch::query() {
 
 void PointerWatch::ask(double now) {
     dropAnswer();
+    // The query waits in the connection's buffer for the frame's other requests, to go out
+    // with them in one write before the event loop next waits.
     asked_ = xcb_query_pointer(x_.c, x_.root);
     askedAt_ = now;
-    xcb_flush(x_.c);
 }
 
 std::optional<PointerWatch::Reading> PointerWatch::answer() {

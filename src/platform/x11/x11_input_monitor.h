@@ -93,6 +93,8 @@ public:
     // Whether raw pointer input tells the next reading: while the queries run, the next
     // answer does.
     [[nodiscard]] bool hearsRawInput() const { return watching_; }
+    // Whether a query sent ahead waits for the next reading to take its answer.
+    [[nodiscard]] bool asking() const { return asked_.has_value(); }
 
 private:
     std::optional<Reading> query();

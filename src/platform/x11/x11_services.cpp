@@ -1,7 +1,7 @@
-// The desktop services over our own xcb connection, separate from Qt's: the screens, the
-// compositor and the root's property changes here; the window list (in x11_window_list),
-// the input monitor and the pointer (in x11_input_monitor) beside them. The connection's
-// events are drained from the Qt event loop through a socket notifier.
+// The desktop services over our own xcb connection, separate from Qt's and shared with the
+// panels: the screens, the compositor and the root's property changes here; the window list
+// (in x11_window_list), the input monitor and the pointer (in x11_input_monitor) beside
+// them. The connection's events are drained from the Qt event loop through a socket notifier.
 #include <xcb/xcb.h>
 #include <xcb/xfixes.h>
 #include <xcb/xinput.h>
@@ -20,6 +20,7 @@
 
 #include "platform/desktop_scale.h"
 #include "platform/desktop_services.h"
+#include "platform/x11/own_connection.h"
 #include "platform/x11/x11_atoms.h"
 #include "platform/x11/x11_input_monitor.h"
 #include "platform/x11/x11_window_list.h"
@@ -40,6 +41,8 @@ using x11::WindowList;
 using x11::X11;
 
 constexpr double kInfinity = std::numeric_limits<double>::infinity();
+// How long the socket goes unwatched at most while a pointer query waits for its reading (ms).
+constexpr int kUnwatched = 100;
 
 // The stand-in without a display: no screen, no list, no events.
 class NoDesktop final : public DesktopServices {
@@ -100,6 +103,12 @@ public:
         drainTimer_.setSingleShot(true);
         drainTimer_.setInterval(0);
         QObject::connect(&drainTimer_, &QTimer::timeout, [this] { drain(); });
+        unwatched_.setSingleShot(true);
+        unwatched_.setInterval(kUnwatched);
+        QObject::connect(&unwatched_, &QTimer::timeout, [this] {
+            watchSocket(true);
+            drain();
+        });
 
         screensTimer_.setSingleShot(true);
         screensTimer_.setInterval(0);
@@ -112,7 +121,6 @@ public:
     ~X11Desktop() override {
         notifier_.reset();
         for (xcb_generic_event_t* e : pending_) std::free(e);
-        xcb_disconnect(x_.c);
     }
 
     bool connected() const override { return !xcb_connection_has_error(x_.c); }
@@ -169,9 +177,12 @@ public:
 
     PointerState pointer() override {
         PointerState state;
-        if (pointer_.hearsRawInput()) pump();  // raw pointer input that came since the last reading
+        // Raw pointer input that came since the last reading, and whatever else came while
+        // the socket was not watched.
+        if (pointer_.hearsRawInput() || !notifier_->isEnabled()) pump();
         const auto reading = pointer_.read(uptime());
         takeQueued();
+        watchSocket(!pointer_.asking());
         if (!reading) return state;
         state.location = mapping().toGlobal(Point{double(reading->x), double(reading->y)});
         if (reading->mask & XCB_BUTTON_MASK_1) state.buttons |= 1u;
@@ -235,6 +246,17 @@ private:
         });
         QObject::connect(qGuiApp, &QGuiApplication::screenRemoved, &screensTimer_, changed);
         QObject::connect(qGuiApp, &QGuiApplication::primaryScreenChanged, &screensTimer_, changed);
+    }
+
+    // While a query sent ahead waits for the next reading, its answer would wake the event
+    // loop through the socket only to be left for that reading: the socket is not watched
+    // then, and what else the server sends is read with the answer at the next reading, a
+    // frame later (frames come at least 20 times a second while the pet is shown), or after
+    // kUnwatched when no reading comes.
+    void watchSocket(bool on) {
+        if (notifier_->isEnabled() != on) notifier_->setEnabled(on);
+        if (on) unwatched_.stop();
+        else unwatched_.start();
     }
 
     void scheduleDrain() {
@@ -338,6 +360,7 @@ private:
     std::deque<xcb_generic_event_t*> pending_;
     std::unique_ptr<QSocketNotifier> notifier_;
     QTimer drainTimer_;
+    QTimer unwatched_;
     QTimer screensTimer_;
     std::vector<std::function<void(bool)>> compositorHandlers_;
     std::vector<std::function<void()>> screensHandlers_, activationHandlers_, desktopHandlers_;
@@ -349,13 +372,9 @@ std::unique_ptr<DesktopServices> DesktopServices::none() { return std::make_uniq
 
 std::unique_ptr<DesktopServices> DesktopServices::open() {
     if (!qGuiApp || QGuiApplication::platformName() != QLatin1String("xcb")) return none();
-    int screen = 0;
-    xcb_connection_t* c = xcb_connect(nullptr, &screen);
-    if (!c || xcb_connection_has_error(c)) {
-        if (c) xcb_disconnect(c);
-        return none();
-    }
-    return std::make_unique<X11Desktop>(c, screen);
+    const x11::OwnConnection* own = x11::ownConnection();
+    if (!own) return none();
+    return std::make_unique<X11Desktop>(own->c, own->screen);
 }
 
 }  // namespace quillbox::platform

@@ -30,7 +30,7 @@ public:
 
     [[nodiscard]] Rect frame() const override { return frame_; }
     void setFrame(const Rect& frame) override;
-    void setImage(const QImage& image) override { panel_.setImage(image); }
+    void setImage(const QImage& image, const QRect& painted) override { panel_.setImage(image, painted); }
     void send() override { panel_.send(); }
     [[nodiscard]] bool visible() const override { return panel_.isVisible(); }
     void orderFront() override;
