@@ -90,8 +90,8 @@ void tellQtGeometry(std::uint32_t window, int x, int y, int width, int height) {
 void selectForQt(std::uint32_t window, bool structure) {
     xcb_connection_t* c = qtConnection();
     if (!c || window == 0) return;
-    // What Qt chose when it made the window, read once: Qt sets it again only when it makes
-    // the window anew.
+    // What Qt chose when it made the window, read once: Qt gives every window it makes the
+    // same selection, and sets it again only when it makes a window anew.
     static std::uint32_t chosen = 0;
     if (chosen == 0) {
         auto* attributes = xcb_get_window_attributes_reply(c, xcb_get_window_attributes(c, window), nullptr);
