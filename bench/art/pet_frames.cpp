@@ -5,7 +5,8 @@
 // gallery's and reference table's poses for every reference pet.
 //
 //   pet_frames                      every frame of the table, a hash a line
-//   pet_frames --run NAME K FRAMES  only the benchmark frames NAME (cat, dog, typical, busiest)
+//   pet_frames --run NAME K FRAMES  only the benchmark frames NAME (cat, dog, typical, busiest,
+//                                   cat-sitting, cat-asleep)
 //                                   at K pixels a point, FRAMES times, for instruction counts
 //                                   under callgrind (--toggle-collect='*drawFrames*'), no hashes
 #include <cstdint>
@@ -57,6 +58,17 @@ std::vector<Pose> sitCycle() {
     return poses;
 }
 
+// Asleep as the desktop shows a sleeping pet, breathing, with the sleep symbols rising.
+std::vector<Pose> sleepCycle() {
+    std::vector<Pose> poses;
+    for (int i = 0; i < 60; ++i) {
+        Pose p = sitting(1 + i / 20.0);
+        p.seated = 0, p.turn = 1, p.closed = 1, p.nap = 1, p.lie = 1, p.chin = 1, p.tailSettle = 1;
+        poses.push_back(p);
+    }
+    return poses;
+}
+
 __attribute__((noinline)) void drawFrames(Raster& raster, const Art& art, const std::vector<Pose>& poses, int times,
                                           bool print, const std::string& label) {
     for (int k = 0; k < times; ++k) {
@@ -89,6 +101,8 @@ int main(int argc, char** argv) {
         {"dog", PetKind::whiteDog, nullptr, walkCycle()},
         {"typical", PetKind::blackCat, &typical, {petWalking()}},
         {"busiest", PetKind::blackCat, &busiest, {midTurn()}},
+        {"cat-sitting", PetKind::blackCat, nullptr, sitCycle()},
+        {"cat-asleep", PetKind::blackCat, nullptr, sleepCycle()},
     };
     if (argc == 5 && std::strcmp(argv[1], "--run") == 0) {
         for (const Frames& f : bench)
@@ -96,12 +110,15 @@ int main(int argc, char** argv) {
         return 0;
     }
     if (argc != 1) {
-        std::fprintf(stderr, "usage: pet_frames [--run cat|dog|typical|busiest PIXELS_PER_POINT FRAMES]\n");
+        std::fprintf(stderr,
+                     "usage: pet_frames [--run cat|dog|typical|busiest|cat-sitting|cat-asleep PIXELS_PER_POINT "
+                     "FRAMES]\n");
         return 2;
     }
-    std::vector<Frames> table = bench;
-    table.push_back({"cat-sitting", PetKind::blackCat, nullptr, sitCycle()});
+    std::vector<Frames> table(bench.begin(), bench.end() - 2);
+    table.push_back(bench[4]);
     table.push_back({"dog-sitting", PetKind::whiteDog, nullptr, sitCycle()});
+    table.push_back(bench[5]);
     const std::vector<ref::ReferencePet> pets = ref::referencePets();
     std::vector<Pose> poses;
     for (const ref::NamedPose& p : ref::galleryPoses()) poses.push_back(p.pose);
