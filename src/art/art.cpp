@@ -94,7 +94,7 @@ void Art::fillShape(const Path& shape, int colour, double width) const {
 void Art::strokeShape(const Path& shape, int colour, double width) const {
     if (width > 0 && g.lineJoin() == LineJoin::round) {
         g.setFillColor(color(colour));
-        g.fillPath(keptRegion(shape, width, false, pixels(2 * flatness)));
+        g.fillPath(keptRegion(shape, width, false, pixels(strokeFlatness)));
         return;
     }
     stroke(shape, colour, width);
@@ -103,7 +103,7 @@ void Art::strokeShape(const Path& shape, int colour, double width) const {
 void Art::strokeKept(const Path& shape, int colour, double width) const {
     if (width > 0 && g.lineJoin() == LineJoin::round) {
         g.setFillColor(color(colour));
-        g.fillPath(keptStroke(shape, width, pixels(2 * flatness)));
+        g.fillPath(keptStroke(shape, width, pixels(strokeFlatness)));
         return;
     }
     stroke(shape, colour, width);
@@ -131,7 +131,7 @@ void Art::stroke(const Path& path, int colour, double width) const {
     // rasteriser flattens the stroker's curves.
     if (width > 0 && g.lineJoin() == LineJoin::round) {
         g.setFillColor(color(colour));
-        g.fillPath(path.strokeRegion(width, pixels(2 * flatness)));
+        g.fillPath(path.strokeRegion(width, pixels(strokeFlatness)));
         return;
     }
     g.setStrokeColor(color(colour));

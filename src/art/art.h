@@ -40,9 +40,14 @@ public:
     static constexpr int paper = 0xFFFDF3;     // the black cat's rim and features
     static constexpr int charcoal = 0x211D1C;  // the white dog's outline and face
     static constexpr int white = 0xFFFFFF;     // the white dog's coat
-    // How far, in bitmap pixels, outlines built for drawing (flattened, decimated) may stray
-    // from their curves: a twentieth of a pixel changes no pixel's coverage by more than 5%.
-    static constexpr double flatness = 0.05;
+    // How far, in bitmap pixels, outlines built for drawing (flattened, grown, decimated) may
+    // stray from their curves. Within 0.15 pixel an edge pixel's coverage moves by at most
+    // about 15% and no pixel away from an edge changes, while the outlines carry a fraction of
+    // the vertices a finer tolerance makes, each of which the rasteriser walks row by row.
+    static constexpr double flatness = 0.15;
+    // Strokes (round caps and joins on thin lines) keep within a tenth of a pixel: their
+    // regions are narrow, and a coarser chord shows on a line two pixels wide.
+    static constexpr double strokeFlatness = 0.1;
 
     // With a skin the kind follows the skin (the dog species draws as whiteDog, cats and
     // monkeys as blackCat) and the kind argument is ignored. The skin must outlive the Art.
