@@ -106,6 +106,8 @@ public:
     [[nodiscard]] int bodyColor() const;
     // The closed outline of a leg from its root to a rounded foot at the toe.
     [[nodiscard]] static Path paw(const Leg& leg);
+    // The same outline as polygons whose chords keep within tolerance of its curves.
+    [[nodiscard]] static Path paw(const Leg& leg, double tolerance);
 
     // ---- The pet drawing pass (pet_pass.cpp)
 
@@ -141,6 +143,8 @@ public:
     // One closed path of head and body without legs and tail; the built-in cat's carries its
     // two pointed ears, every other pet a plain rounded head top.
     [[nodiscard]] Path profile(const Drawing& d, const Pose& pose) const;
+    // The same outline as polygons whose chords keep within tolerance of its curves.
+    [[nodiscard]] Path profile(const Drawing& d, const Pose& pose, double tolerance) const;
 
     // ---- The black cat (cat_art.cpp)
 
