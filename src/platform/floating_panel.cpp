@@ -31,11 +31,6 @@ FloatingPanel::FloatingPanel(Kind kind) : QWidget(nullptr), kind_(kind) {
         // A managed panel's window manager moves it and hands it on: Qt hears of that.
         shape::selectForQt(window, kind == Kind::managed);
     }
-    // A panel that moved itself tells Qt where it stands once it has stood still for a
-    // moment, so that the moves of a walk never reach Qt.
-    tellQt_.setSingleShot(true);
-    tellQt_.setInterval(300);
-    QObject::connect(&tellQt_, &QTimer::timeout, this, [this] { tellQt(false); });
 }
 
 FloatingPanel::~FloatingPanel() = default;

@@ -10,7 +10,6 @@
 #pragma once
 
 #include <QImage>
-#include <QTimer>
 #include <QWidget>
 
 #include <cstdint>
@@ -20,6 +19,7 @@
 
 #include "model/geometry.h"
 #include "platform/alpha_mask.h"
+#include "platform/deadline_timer.h"
 #include "platform/screen_mapping.h"
 #include "platform/window_image.h"
 
@@ -80,7 +80,9 @@ private:
     std::optional<QRect> placed_;
     bool unsent_ = false;  // a move waits in the connection's buffer
     bool movedSinceSync_ = false;  // a move of our own that Qt's next request must follow
-    QTimer tellQt_;
+    // A panel that moved itself tells Qt where it stands once it has stood still for a
+    // moment, so that the moves of a walk never reach Qt.
+    DeadlineTimer tellQt_{std::chrono::milliseconds(300), [this] { tellQt(false); }};
     QImage image_;
     Input input_ = Input::none;
     bool compositing_ = false;

@@ -17,7 +17,9 @@
 #include <deque>
 #include <limits>
 #include <memory>
+#include <optional>
 
+#include "platform/deadline_timer.h"
 #include "platform/desktop_scale.h"
 #include "platform/desktop_services.h"
 #include "platform/x11/own_connection.h"
@@ -103,12 +105,6 @@ public:
         drainTimer_.setSingleShot(true);
         drainTimer_.setInterval(0);
         QObject::connect(&drainTimer_, &QTimer::timeout, [this] { drain(); });
-        unwatched_.setSingleShot(true);
-        unwatched_.setInterval(kUnwatched);
-        QObject::connect(&unwatched_, &QTimer::timeout, [this] {
-            watchSocket(true);
-            drain();
-        });
 
         screensTimer_.setSingleShot(true);
         screensTimer_.setInterval(0);
@@ -125,10 +121,14 @@ public:
 
     bool connected() const override { return !xcb_connection_has_error(x_.c); }
 
+    // Asked several times a frame; worked out again once the screens have changed.
     ScreenMapping mapping() override {
-        QScreen* primary = QGuiApplication::primaryScreen();
-        if (!primary) return {};
-        return ScreenMapping(nativeRect(primary, primary->geometry()), scale_);
+        if (!mapping_) {
+            QScreen* primary = QGuiApplication::primaryScreen();
+            if (!primary) return {};
+            mapping_ = ScreenMapping(nativeRect(primary, primary->geometry()), scale_);
+        }
+        return *mapping_;
     }
 
     std::vector<Screen> screens() override {
@@ -232,6 +232,7 @@ private:
 
     void watchScreens() {
         auto changed = [this] {
+            mapping_.reset();
             pointer_.moved();  // a new screen layout may have moved it
             if (!screensTimer_.isActive()) screensTimer_.start();
         };
@@ -256,7 +257,7 @@ private:
     void watchSocket(bool on) {
         if (notifier_->isEnabled() != on) notifier_->setEnabled(on);
         if (on) unwatched_.stop();
-        else unwatched_.start();
+        else unwatched_.start();  // moved on at every reading that leaves a query waiting
     }
 
     void scheduleDrain() {
@@ -357,10 +358,14 @@ private:
     std::uint8_t fixesEventBase_ = 0;
     bool compositing_ = false;
     int scale_ = 1;
+    std::optional<ScreenMapping> mapping_;
     std::deque<xcb_generic_event_t*> pending_;
     std::unique_ptr<QSocketNotifier> notifier_;
     QTimer drainTimer_;
-    QTimer unwatched_;
+    DeadlineTimer unwatched_{std::chrono::milliseconds(kUnwatched), [this] {
+        watchSocket(true);
+        drain();
+    }};
     QTimer screensTimer_;
     std::vector<std::function<void(bool)>> compositorHandlers_;
     std::vector<std::function<void()>> screensHandlers_, activationHandlers_, desktopHandlers_;
