@@ -182,7 +182,9 @@ public:
         if (pointer_.hearsRawInput() || !notifier_->isEnabled()) pump();
         const auto reading = pointer_.read(uptime());
         takeQueued();
-        watchSocket(!pointer_.asking());
+        // A still pointer's occasional query leaves the socket watched: its answer wakes
+        // the loop once, where unwatching and watching again would wake it twice.
+        watchSocket(!pointer_.asking() || pointer_.hearsRawInput());
         if (!reading) return state;
         state.location = mapping().toGlobal(Point{double(reading->x), double(reading->y)});
         if (reading->mask & XCB_BUTTON_MASK_1) state.buttons |= 1u;
