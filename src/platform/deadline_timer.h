@@ -3,8 +3,7 @@
 // and registers a new one; started every frame, that is two trips through the event
 // loop's timer list and its wake-up a frame. Here a start while the timer runs only moves
 // the deadline on, and the timer, when it comes due before that deadline, waits out the
-// rest once. Stopping it only disarms it: a timer still registered fires once more and
-// does nothing.
+// rest once.
 #pragma once
 
 #include <QTimer>
@@ -32,7 +31,12 @@ public:
         if (!timer_.isActive()) timer_.start(interval_);
     }
 
-    void stop() { armed_ = false; }
+    // Stopping is rare beside starting: the registered timer goes too, so that it does not
+    // wake the loop for nothing.
+    void stop() {
+        armed_ = false;
+        timer_.stop();
+    }
 
     [[nodiscard]] bool isActive() const { return armed_; }
 

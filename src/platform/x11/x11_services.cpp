@@ -19,7 +19,6 @@
 #include <memory>
 #include <optional>
 
-#include "platform/deadline_timer.h"
 #include "platform/desktop_scale.h"
 #include "platform/desktop_services.h"
 #include "platform/x11/own_connection.h"
@@ -105,6 +104,12 @@ public:
         drainTimer_.setSingleShot(true);
         drainTimer_.setInterval(0);
         QObject::connect(&drainTimer_, &QTimer::timeout, [this] { drain(); });
+        unwatched_.setSingleShot(true);
+        unwatched_.setInterval(kUnwatched);
+        QObject::connect(&unwatched_, &QTimer::timeout, [this] {
+            watchSocket(true);
+            drain();
+        });
 
         screensTimer_.setSingleShot(true);
         screensTimer_.setInterval(0);
@@ -182,9 +187,7 @@ public:
         if (pointer_.hearsRawInput() || !notifier_->isEnabled()) pump();
         const auto reading = pointer_.read(uptime());
         takeQueued();
-        // A still pointer's occasional query leaves the socket watched: its answer wakes
-        // the loop once, where unwatching and watching again would wake it twice.
-        watchSocket(!pointer_.asking() || pointer_.hearsRawInput());
+        watchSocket(!pointer_.asking());
         if (!reading) return state;
         state.location = mapping().toGlobal(Point{double(reading->x), double(reading->y)});
         if (reading->mask & XCB_BUTTON_MASK_1) state.buttons |= 1u;
@@ -259,7 +262,7 @@ private:
     void watchSocket(bool on) {
         if (notifier_->isEnabled() != on) notifier_->setEnabled(on);
         if (on) unwatched_.stop();
-        else unwatched_.start();  // moved on at every reading that leaves a query waiting
+        else unwatched_.start();
     }
 
     void scheduleDrain() {
@@ -281,11 +284,25 @@ private:
         if (!pending_.empty()) scheduleDrain();
     }
 
+    // The socket is read once, after the queue: xcb reads it again whenever its queue runs
+    // dry, which would end every take with a read that finds nothing. What did not fit in
+    // the one read stays in the socket, which tells the loop or the next reading.
     void take(bool fromSocket) {
-        while (xcb_generic_event_t* event = fromSocket ? xcb_poll_for_event(x_.c) : xcb_poll_for_queued_event(x_.c)) {
-            if (notice(*event)) pending_.emplace_back(event);
-            else std::free(event);
+        takeFrom(xcb_poll_for_queued_event);
+        if (!fromSocket) return;
+        if (xcb_generic_event_t* event = xcb_poll_for_event(x_.c)) {
+            keep(event);
+            takeFrom(xcb_poll_for_queued_event);
         }
+    }
+
+    void takeFrom(xcb_generic_event_t* (*next)(xcb_connection_t*)) {
+        while (xcb_generic_event_t* event = next(x_.c)) keep(event);
+    }
+
+    void keep(xcb_generic_event_t* event) {
+        if (notice(*event)) pending_.emplace_back(event);
+        else std::free(event);
     }
 
     // Tells the window list and the pointer of an event; whether `handle` wants it too.
@@ -364,10 +381,7 @@ private:
     std::deque<xcb_generic_event_t*> pending_;
     std::unique_ptr<QSocketNotifier> notifier_;
     QTimer drainTimer_;
-    DeadlineTimer unwatched_{std::chrono::milliseconds(kUnwatched), [this] {
-        watchSocket(true);
-        drain();
-    }};
+    QTimer unwatched_;
     QTimer screensTimer_;
     std::vector<std::function<void(bool)>> compositorHandlers_;
     std::vector<std::function<void()>> screensHandlers_, activationHandlers_, desktopHandlers_;
