@@ -41,6 +41,7 @@ void CoverageRaster::begin(const PixelBox& box, double tolerance) {
     m_pendingFirst = 0;
     m_pendingEnd = m_box.height;
     m_open = false;
+    m_direction = 1;
 }
 
 namespace {
@@ -166,11 +167,11 @@ void CoverageRaster::edgeClipped(double ax, double ay, double bx, double by) {
 // whole height in the row, a cell it passes through the part of that height right of it.
 void CoverageRaster::edgeInBox(float ax, float ay, float bx, float by) {
     if (ay == by) return;
-    float dir = 1;
+    float dir = m_direction;
     if (ay > by) {
         std::swap(ax, bx);
         std::swap(ay, by);
-        dir = -1;
+        dir = -dir;
     }
     const int rowFirst = static_cast<int>(ay);
     const int rowEnd = std::min(m_box.height, static_cast<int>(by) + (static_cast<float>(static_cast<int>(by)) < by));

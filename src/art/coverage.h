@@ -19,9 +19,9 @@ struct PixelBox {
     [[nodiscard]] PixelBox united(const PixelBox& o) const;  // the box holding both
 };
 
-// Accumulates the edges of one outline at a time. Curves are flattened within the tolerance
-// (in pixels); contours are closed as a fill closes them. Edges outside the box still count
-// for the pixels to their right; nothing outside the box is written.
+// Accumulates the edges of one outline at a time, or of several filled as one. Curves are
+// flattened within the tolerance (in pixels); contours are closed as a fill closes them. Edges
+// outside the box still count for the pixels to their right; nothing outside the box is written.
 class CoverageRaster {
 public:
     void begin(const PixelBox& box, double tolerance);
@@ -29,6 +29,10 @@ public:
     void lineTo(double x, double y);
     void cubicTo(double c1x, double c1y, double c2x, double c2y, double x, double y);
     void close();  // back to the contour's start
+    // Whether the edges added from here on count as if they ran the other way: an outline wound
+    // against the others added with it fills with them instead of cancelling them. Set between
+    // contours; begin sets it back to false.
+    void setBackwards(bool backwards) { m_direction = backwards ? -1.0f : 1.0f; }
 
     [[nodiscard]] const PixelBox& box() const { return m_box; }
     // Whether a shape within these bounds lies above, below, left or right of the box: a curve
@@ -64,6 +68,7 @@ private:
     double m_startX = 0, m_startY = 0, m_lastX = 0, m_lastY = 0;
     double m_startGx = 0, m_startGy = 0, m_lastGx = 0, m_lastGy = 0;
     bool m_open = false;
+    float m_direction = 1;  // -1: edges count backwards
 };
 
 template <class Visit>
