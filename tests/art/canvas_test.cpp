@@ -474,12 +474,7 @@ TEST(Path, ExactAreaIsTheAreaOfTheCurves) {
     open.quadTo({30, 21}, {26, 30});
     Path holed = Path::ellipse(Rect(0, 0, 20, 20));
     holed.addPath(Path::ellipse(Rect(5, 5, 6, 6)).reversed());
-    Path crossing;
-    crossing.moveTo({2, 14});
-    crossing.lineTo({18, 19});
-    crossing.lineTo({2, 19});
-    crossing.lineTo({18, 14});
-    crossing.close();
+    const Path crossing = Line(2, 14).l(18, 19).l(2, 19).l(18, 14).z().path;
     Path polygons;
     polygons.addPolygon({{1, 1}, {12, 1}, {12, 12}, {1, 12}});
     polygons.addPolygon({{18, 2}, {6, 2}, {6, 13}, {18, 13}, {18, 2}});

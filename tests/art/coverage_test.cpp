@@ -71,6 +71,21 @@ Difference compare(const Case& c) {
     return d;
 }
 
+// What paint draws into a layer of its own, clipped to the rectangle, composited at the opacity.
+void drawLayer(QPainter& p, const Rect& clip, double opacity, const std::function<void(QPainter&)>& paint) {
+    QImage layer(side, side, QImage::Format_ARGB32_Premultiplied);
+    layer.fill(0);
+    QPainter q(&layer);
+    q.setRenderHint(QPainter::Antialiasing, true);
+    q.scale(scale, scale);
+    q.setClipPath(Path::rect(clip).qt());
+    paint(q);
+    q.end();
+    p.resetTransform();
+    p.setOpacity(opacity);
+    p.drawImage(QPoint(0, 0), layer);
+}
+
 Path overlapping() {
     // Two circles wound the same way and a loop that crosses itself: winding 2 inside both.
     Path p = Path::ellipse(Rect(1, 1, 10, 10));
@@ -191,18 +206,10 @@ TEST(Coverage, FillsStrokesAndClipsMatchQPainter) {
          },
          [&](QPainter& p) {
              p.fillPath(corner.qt(), qcolor(blue));
-             QImage layer(side, side, QImage::Format_ARGB32_Premultiplied);
-             layer.fill(0);
-             QPainter q(&layer);
-             q.setRenderHint(QPainter::Antialiasing, true);
-             q.scale(scale, scale);
-             q.setClipPath(Path::rect(Rect(3, 4.5, 14, 11)).qt());
-             q.fillPath(circle.qt(), qcolor(red));
-             q.fillPath(Path::ellipse(Rect(8, 8, 12, 12)).qt(), qcolor(green));
-             q.end();
-             p.resetTransform();
-             p.setOpacity(0.4);
-             p.drawImage(QPoint(0, 0), layer);
+             drawLayer(p, Rect(3, 4.5, 14, 11), 0.4, [&](QPainter& q) {
+                 q.fillPath(circle.qt(), qcolor(red));
+                 q.fillPath(Path::ellipse(Rect(8, 8, 12, 12)).qt(), qcolor(green));
+             });
          }},
         {"stroke, round joins and caps",
          [&](Canvas& g) {
@@ -492,17 +499,7 @@ TEST(Coverage, PartsFilledAsOneShapePaintTheirUnion) {
              g.endTransparencyLayer();
          },
          [&](QPainter& p) {
-             QImage layer(side, side, QImage::Format_ARGB32_Premultiplied);
-             layer.fill(0);
-             QPainter q(&layer);
-             q.setRenderHint(QPainter::Antialiasing, true);
-             q.scale(scale, scale);
-             q.setClipPath(Path::rect(Rect(2, 3.5, 15, 14)).qt());
-             q.fillPath(combined(), qcolor(red));
-             q.end();
-             p.resetTransform();
-             p.setOpacity(0.6);
-             p.drawImage(QPoint(0, 0), layer);
+             drawLayer(p, Rect(2, 3.5, 15, 14), 0.6, [&](QPainter& q) { q.fillPath(combined(), qcolor(red)); });
          }},
     };
     for (const Case& c : cases) {
