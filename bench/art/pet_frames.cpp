@@ -6,7 +6,7 @@
 //
 //   pet_frames                      every frame of the table, a hash a line
 //   pet_frames --run NAME K FRAMES  only the benchmark frames NAME (cat, dog, typical, busiest,
-//                                   cat-sitting, cat-asleep)
+//                                   cat-sitting, cat-asleep, dog-sitting)
 //                                   at K pixels a point, FRAMES times, for instruction counts
 //                                   under callgrind (--toggle-collect='*drawFrames*'), no hashes
 #include <cstdint>
@@ -103,6 +103,7 @@ int main(int argc, char** argv) {
         {"busiest", PetKind::blackCat, &busiest, {midTurn()}},
         {"cat-sitting", PetKind::blackCat, nullptr, sitCycle()},
         {"cat-asleep", PetKind::blackCat, nullptr, sleepCycle()},
+        {"dog-sitting", PetKind::whiteDog, nullptr, sitCycle()},
     };
     if (argc == 5 && std::strcmp(argv[1], "--run") == 0) {
         for (const Frames& f : bench)
@@ -111,13 +112,13 @@ int main(int argc, char** argv) {
     }
     if (argc != 1) {
         std::fprintf(stderr,
-                     "usage: pet_frames [--run cat|dog|typical|busiest|cat-sitting|cat-asleep PIXELS_PER_POINT "
-                     "FRAMES]\n");
+                     "usage: pet_frames [--run cat|dog|typical|busiest|cat-sitting|cat-asleep|dog-sitting "
+                     "PIXELS_PER_POINT FRAMES]\n");
         return 2;
     }
-    std::vector<Frames> table(bench.begin(), bench.end() - 2);
+    std::vector<Frames> table(bench.begin(), bench.end() - 3);
     table.push_back(bench[4]);
-    table.push_back({"dog-sitting", PetKind::whiteDog, nullptr, sitCycle()});
+    table.push_back(bench[6]);
     table.push_back(bench[5]);
     const std::vector<ref::ReferencePet> pets = ref::referencePets();
     std::vector<Pose> poses;

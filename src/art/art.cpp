@@ -198,20 +198,34 @@ int Art::bodyColor() const {
 
 // The rim is the fill of each path grown by w, which covers what filling it and stroking it at
 // 2w with round joins would; a stroke of the soft outline's hundreds of vertices costs several
-// times the rest of the frame.
+// times the rest of the frame. Opaque, the parts are filled as one shape, their union: filled
+// one by one they cover the same pixels, but each part's edges inside the others are blended
+// again, and where two parts' edges meet a faint seam is left. Translucent or added, each part
+// blends on its own.
 void Art::silhouette(const std::vector<Path>& paths, double w, const std::vector<Path>& grown) const {
     if (paths.empty()) return;
-    g.setFillColor(color(w > 0 ? rimColor() : bodyColor()));
-    const double tolerance = pixels(flatness);
-    for (std::size_t i = 0; i < paths.size(); ++i) {
-        if (!(w > 0)) {
-            g.fillPath(paths[i]);
-        } else if (i < grown.size() && !grown[i].isEmpty()) {
-            g.fillPath(grown[i]);
+    const Color c = color(w > 0 ? rimColor() : bodyColor());
+    g.setFillColor(c);
+    const bool oneShape = g.alpha() >= 1 && g.blendMode() == BlendMode::normal && c.alpha >= 1;
+    if (!(w > 0)) {
+        if (oneShape) {
+            g.fillPaths(paths);
         } else {
-            g.fillPath(paths[i].dilated(w, tolerance));
+            for (const Path& path : paths) g.fillPath(path);
         }
+        return;
     }
+    const double tolerance = pixels(flatness);
+    thread_local std::vector<Path> rim;
+    rim.clear();
+    for (std::size_t i = 0; i < paths.size(); ++i)
+        rim.push_back(i < grown.size() && !grown[i].isEmpty() ? grown[i] : paths[i].dilated(w, tolerance));
+    if (oneShape) {
+        g.fillPaths(rim);
+    } else {
+        for (const Path& path : rim) g.fillPath(path);
+    }
+    rim.clear();
 }
 
 namespace {

@@ -9,7 +9,6 @@
 #include <cstdlib>
 #include <cstring>
 #include <optional>
-#include <type_traits>
 
 #include "art/coverage.h"
 #include "art/qt_conversions.h"
@@ -45,6 +44,9 @@ PixelBox pixelsOf(const QRectF& r) {
     auto toInt = [](double v) { return static_cast<int>(std::clamp(v, -1e8, 1e8)); };
     return PixelBox{toInt(left), toInt(top), toInt(right) - toInt(left), toInt(bottom) - toInt(top)};
 }
+
+// Shapes of at most this many elements, curved, have their coverage kept (see KeptCoverage).
+constexpr int keptElements = 16;
 
 // Curves within this many pixels of their chords, by QPainter's own flatness test, so that
 // edges fall where its rasteriser puts them.
@@ -343,7 +345,10 @@ void Canvas::draw(const Path& path, bool fill, bool stroke) {
     QRectF area(s.ox, s.oy, s.image->width(), s.image->height());
     if (m_state.clip) area &= m_state.clip->bounds;
     if (!box.intersects(area)) return;
-    if (fill && fillDirect(path, premultiplied(m_state.fill, m_state.alpha), shape & area, m_state.ctm)) {
+    // Small curved shapes (ovals, ears, noses) may be drawn again as they were.
+    const QPainterPath* keep = !path.polygons() && path.qt().elementCount() <= keptElements ? &path.qt() : nullptr;
+    if (fill && fillDirect(premultiplied(m_state.fill, m_state.alpha), shape & area, keep, m,
+                           [&](CoverageRaster& raster) { addPath(raster, path, m); })) {
         fill = false;
         if (!stroke) return;
     }
@@ -372,7 +377,9 @@ void Canvas::draw(const Path& path, bool fill, bool stroke) {
         } else {
             outline = stroker.createStroke(m.map(path.qt()));
         }
-        if (fillDirect(outline, premultiplied(m_state.stroke, m_state.alpha), box & area, QTransform())) return;
+        if (fillDirect(premultiplied(m_state.stroke, m_state.alpha), box & area, nullptr, QTransform(),
+                       [&](CoverageRaster& raster) { addPath(raster, outline, QTransform()); }))
+            return;
     }
     QPainter& p = prepare(true);
     if (stroke) {
@@ -394,8 +401,9 @@ void Canvas::draw(const Path& path, bool fill, bool stroke) {
 // Fills of a solid colour are painted here, straight into the surface's pixels, instead of
 // through QPainter: its rasteriser walks a large outline again for each band of rows, and sets
 // a clip by rasterising the whole clip path.
-template <class Shape>
-bool Canvas::fillDirect(const Shape& path, std::uint32_t colour, const QRectF& within, const QTransform& m) {
+template <class AddEdges>
+bool Canvas::fillDirect(std::uint32_t colour, const QRectF& within, const QPainterPath* keep, const QTransform& m,
+                        AddEdges&& addEdges) {
     Surface& s = top();
     QImage& image = *s.image;
     if (!ownsPixels(image)) return false;
@@ -428,12 +436,7 @@ bool Canvas::fillDirect(const Shape& path, std::uint32_t colour, const QRectF& w
             blendSpan(row + x, coverage, clip ? clip + x : nullptr, length, colour, plus);
         }
     };
-    // Small curved shapes (ovals, ears, noses) may be drawn again as they were.
-    constexpr int keptElements = 16;
-    KeptCoverage* kept = nullptr;
-    if constexpr (std::is_same_v<Shape, Path>) {
-        if (!path.polygons() && path.qt().elementCount() <= keptElements) kept = keptCoverage(path.qt(), m, box);
-    }
+    KeptCoverage* kept = keep ? keptCoverage(*keep, m, box) : nullptr;
     const auto width = static_cast<std::size_t>(box.width);
     if (kept && kept->recorded) {
         // A coverage of 255 blends as the opaque fill it stands for, and one of 0 leaves the
@@ -453,7 +456,7 @@ bool Canvas::fillDirect(const Shape& path, std::uint32_t colour, const QRectF& w
         return true;
     }
     m_raster->begin(box, fillTolerance);
-    addPath(*m_raster, path, m);
+    addEdges(*m_raster);
     if (kept) {
         kept->coverage.assign(width * static_cast<std::size_t>(box.height), 0);
         kept->recorded = true;
@@ -555,6 +558,52 @@ const CoverageMask& Canvas::maskOf(const ClipList& clip) {
 }
 
 void Canvas::fillPath(const Path& path) { draw(path, true, false); }
+
+// All the parts' edges go into one coverage accumulation, each part's counted in the direction
+// that makes its area positive: under the nonzero rule the sum covers the union, and one sweep
+// of its rows paints it, edge pixels where parts meet at the union's own coverage.
+void Canvas::fillPaths(std::span<const Path> paths) {
+    if (!(m_state.alpha > 0) || !(m_state.fill.alpha > 0)) return;
+    const Surface& s = top();
+    QRectF area(s.ox, s.oy, s.image->width(), s.image->height());
+    if (m_state.clip) area &= m_state.clip->bounds;
+    const QTransform& m = m_state.ctm;
+    // A closed outline wholly outside the area adds nothing inside it: only the parts that reach
+    // it are filled, within the box of their control points.
+    m_parts.clear();
+    double x0 = INFINITY, y0 = INFINITY, x1 = -INFINITY, y1 = -INFINITY;
+    for (const Path& part : paths) {
+        const Rect control = part.controlBox();
+        if (control.isNull()) continue;
+        const QRectF shape = m.mapRect(QRectF(control.minX(), control.minY(), control.width(), control.height()));
+        if (!shape.adjusted(-1, -1, 1, 1).intersects(area)) continue;
+        x0 = std::min(x0, shape.left()), y0 = std::min(y0, shape.top());
+        x1 = std::max(x1, shape.right()), y1 = std::max(y1, shape.bottom());
+        m_parts.push_back(&part);
+    }
+    if (m_parts.empty()) return;
+    if (m_parts.size() == 1) {
+        draw(*m_parts.front(), true, false);
+        return;
+    }
+    const QRectF shapes(x0, y0, x1 - x0, y1 - y0);
+    if (fillDirect(premultiplied(m_state.fill, m_state.alpha), shapes & area, nullptr, m, [&](CoverageRaster& raster) {
+            for (const Path* part : m_parts) {
+                raster.setBackwards(exactArea(*part) < 0);
+                addPath(raster, *part, m);
+            }
+        }))
+        return;
+    // QPainter fills the parts as one path, each turned to wind the same way.
+    QPainterPath all;
+    for (const Path* part : m_parts) all.addPath(exactArea(*part) < 0 ? part->qt().toReversed() : part->qt());
+    all.setFillRule(Qt::WindingFill);
+    QPainter& p = prepare(true);
+    p.setPen(Qt::NoPen);
+    p.setBrush(QBrush(toQ(m_state.fill, m_state.alpha)));
+    p.drawPath(all);
+}
+
 void Canvas::strokePath(const Path& path) { draw(path, false, true); }
 void Canvas::fillAndStrokePath(const Path& path) { draw(path, true, true); }
 void Canvas::fillEllipse(const Rect& r) { draw(Path::ellipse(r), true, false); }

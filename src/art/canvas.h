@@ -11,6 +11,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -64,6 +65,10 @@ public:
     [[nodiscard]] LineJoin lineJoin() const { return m_state.join; }
 
     void fillPath(const Path& path);
+    // Fills the union of the paths' regions as one shape, each path taken wound one way (one
+    // wound against the others is turned round), so that every pixel is painted once: where
+    // parts overlap, or their edges meet, it is painted as the union's interior or edge is.
+    void fillPaths(std::span<const Path> paths);
     void strokePath(const Path& path);  // nothing at a line width <= 0
     void fillAndStrokePath(const Path& path);
     void fillEllipse(const Rect& r);
@@ -115,9 +120,11 @@ private:
     static void unwindClips(Surface& s);
     QPainter& prepare(bool solidColours);
     void draw(const Path& path, bool fill, bool stroke);
-    // Shape: a Path or a QPainterPath.
-    template <class Shape>
-    bool fillDirect(const Shape& path, std::uint32_t colour, const QRectF& within, const QTransform& m);
+    // Paints the colour through the coverage of the edges addEdges(raster) adds, over the pixels
+    // within the box; keep, where given, is the shape under m whose coverage may be kept.
+    template <class AddEdges>
+    bool fillDirect(std::uint32_t colour, const QRectF& within, const QPainterPath* keep, const QTransform& m,
+                    AddEdges&& addEdges);
     const CoverageMask& maskOf(const ClipList& clip);
     KeptCoverage* keptCoverage(const QPainterPath& path, const QTransform& m, const PixelBox& box);
     static void painted(Surface& s, const PixelBox& box);
@@ -134,6 +141,7 @@ private:
     std::vector<std::unique_ptr<Surface>> m_surfaces;  // [0] is the bitmap itself
     std::vector<std::unique_ptr<Surface>> m_spare;     // layer buffers kept for reuse
     std::unique_ptr<CoverageRaster> m_raster;
+    std::vector<const Path*> m_parts;  // of a fill of several paths, those it reaches
     std::vector<CachedMask> m_masks;
     std::vector<KeptCoverage> m_kept;
     std::uint64_t m_keptClock = 0;

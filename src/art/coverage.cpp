@@ -41,6 +41,7 @@ void CoverageRaster::begin(const PixelBox& box, double tolerance) {
     m_pendingFirst = 0;
     m_pendingEnd = m_box.height;
     m_open = false;
+    m_direction = 1;
 }
 
 namespace {
@@ -56,6 +57,97 @@ double snap(double v) {
 }
 
 }  // namespace
+
+// The signed area the edge sweeps in each cell of each row it crosses, put where a running
+// sum along the row turns it into the covered area: a cell right of the edge gets the edge's
+// whole height in the row, a cell it passes through the part of that height right of it.
+// Built into each caller: an edge of a pet frame spans two or three rows, and the call cost a
+// fair part of it.
+__attribute__((always_inline)) inline void CoverageRaster::edgeInBox(float ax, float ay, float bx, float by) {
+    if (ay == by) return;
+    float dir = m_direction;
+    if (ay > by) {
+        std::swap(ax, bx);
+        std::swap(ay, by);
+        dir = -dir;
+    }
+    const int rowFirst = static_cast<int>(ay);
+    const int rowEnd = std::min(m_box.height, static_cast<int>(by) + (static_cast<float>(static_cast<int>(by)) < by));
+    if (rowFirst >= rowEnd) return;
+    float* cells = m_cells.data() + static_cast<std::size_t>(rowFirst) * static_cast<std::size_t>(m_stride);
+    std::uint64_t* bits = m_touched.data() + static_cast<std::size_t>(rowFirst) * static_cast<std::size_t>(m_words);
+    const auto stride = static_cast<std::size_t>(m_stride), words = static_cast<std::size_t>(m_words);
+    // The part of each row's height the edge spans: from the top of the row, or the edge's start
+    // in its first row, to the bottom of the row, or the edge's end in its last.
+    float top = ay;
+    if (ax == bx) {
+        // A vertical edge stays in one column: every row adds to the same two cells.
+        const int cell = static_cast<int>(ax);
+        const float mid = ax - static_cast<float>(cell);
+        const int word = cell >> 6;
+        const bool straddles = (cell & 63) == 63;
+        const std::uint64_t mask = straddles ? 1ULL << 63 : 3ULL << (cell & 63);
+        for (int row = rowFirst; row < rowEnd; ++row, cells += stride, bits += words) {
+            const float bottom = std::min(static_cast<float>(row + 1), by);
+            const float d = (bottom - top) * dir;
+            top = bottom;
+            cells[cell] += d - d * mid;
+            cells[cell + 1] += d * mid;
+            bits[word] |= mask;
+            if (straddles) bits[word + 1] |= 1;
+        }
+        return;
+    }
+    const float dxdy = (bx - ax) / (by - ay);
+    const float w = static_cast<float>(m_box.width);
+    float x = ax;
+    for (int row = rowFirst; row < rowEnd; ++row, cells += stride, bits += words) {
+        const float bottom = std::min(static_cast<float>(row + 1), by);
+        const float dy = bottom - top;
+        top = bottom;
+        const float xnext = std::clamp(x + dxdy * dy, 0.0f, w);
+        const float d = dy * dir;
+        const float lo = std::min(x, xnext), hi = std::max(x, xnext);
+        // Both are at least 0: conversion truncates to the floor.
+        const int loCell = static_cast<int>(lo);
+        const auto loFloor = static_cast<float>(loCell);
+        int last;
+        if (hi <= loFloor + 1) {
+            // Within one column: the cell gets the part right of the edge's mean x.
+            const float mid = 0.5f * (x + xnext) - loFloor;
+            cells[loCell] += d - d * mid;
+            cells[loCell + 1] += d * mid;
+            last = loCell + 1;
+        } else {
+            const int hiCell = static_cast<int>(hi) + (static_cast<float>(static_cast<int>(hi)) < hi);
+            const float s = 1.0f / (hi - lo);
+            const float loFrac = lo - loFloor;
+            const float a0 = 0.5f * s * (1.0f - loFrac) * (1.0f - loFrac);
+            const float hiFrac = hi - static_cast<float>(hiCell) + 1.0f;
+            const float am = 0.5f * s * hiFrac * hiFrac;
+            cells[loCell] += d * a0;
+            if (hiCell == loCell + 2) {
+                cells[loCell + 1] += d * (1.0f - a0 - am);
+            } else {
+                const float a1 = s * (1.5f - loFrac);
+                cells[loCell + 1] += d * (a1 - a0);
+                for (int c = loCell + 2; c < hiCell - 1; ++c) cells[c] += d * s;
+                const float a2 = a1 + static_cast<float>(hiCell - loCell - 3) * s;
+                cells[hiCell - 1] += d * (1.0f - a2 - am);
+            }
+            cells[hiCell] += d * am;
+            last = hiCell;
+        }
+        if (last == loCell + 1 && (loCell & 63) != 63) {
+            bits[loCell >> 6] |= 3ULL << (loCell & 63);  // two cells of one word, the most common case
+        } else if ((loCell >> 6) == (last >> 6)) {
+            bits[loCell >> 6] |= ((2ULL << (last - (loCell & ~63))) - 1) & ~((1ULL << (loCell & 63)) - 1);
+        } else {
+            touch(bits, loCell, last + 1);
+        }
+        x = xnext;
+    }
+}
 
 // An edge between two points on the grid, relative to the box. One inside the box, the most
 // common, goes straight to edgeInBox, the rest to edgeClipped.
@@ -159,95 +251,6 @@ void CoverageRaster::edgeClipped(double ax, double ay, double bx, double by) {
         py = qy;
     }
     piece(px, py, x1, y1);
-}
-
-// The signed area the edge sweeps in each cell of each row it crosses, put where a running
-// sum along the row turns it into the covered area: a cell right of the edge gets the edge's
-// whole height in the row, a cell it passes through the part of that height right of it.
-void CoverageRaster::edgeInBox(float ax, float ay, float bx, float by) {
-    if (ay == by) return;
-    float dir = 1;
-    if (ay > by) {
-        std::swap(ax, bx);
-        std::swap(ay, by);
-        dir = -1;
-    }
-    const int rowFirst = static_cast<int>(ay);
-    const int rowEnd = std::min(m_box.height, static_cast<int>(by) + (static_cast<float>(static_cast<int>(by)) < by));
-    if (rowFirst >= rowEnd) return;
-    float* cells = m_cells.data() + static_cast<std::size_t>(rowFirst) * static_cast<std::size_t>(m_stride);
-    std::uint64_t* bits = m_touched.data() + static_cast<std::size_t>(rowFirst) * static_cast<std::size_t>(m_words);
-    const auto stride = static_cast<std::size_t>(m_stride), words = static_cast<std::size_t>(m_words);
-    // The part of each row's height the edge spans: from the top of the row, or the edge's start
-    // in its first row, to the bottom of the row, or the edge's end in its last.
-    float top = ay;
-    if (ax == bx) {
-        // A vertical edge stays in one column: every row adds to the same two cells.
-        const int cell = static_cast<int>(ax);
-        const float mid = ax - static_cast<float>(cell);
-        const int word = cell >> 6;
-        const bool straddles = (cell & 63) == 63;
-        const std::uint64_t mask = straddles ? 1ULL << 63 : 3ULL << (cell & 63);
-        for (int row = rowFirst; row < rowEnd; ++row, cells += stride, bits += words) {
-            const float bottom = std::min(static_cast<float>(row + 1), by);
-            const float d = (bottom - top) * dir;
-            top = bottom;
-            cells[cell] += d - d * mid;
-            cells[cell + 1] += d * mid;
-            bits[word] |= mask;
-            if (straddles) bits[word + 1] |= 1;
-        }
-        return;
-    }
-    const float dxdy = (bx - ax) / (by - ay);
-    const float w = static_cast<float>(m_box.width);
-    float x = ax;
-    for (int row = rowFirst; row < rowEnd; ++row, cells += stride, bits += words) {
-        const float bottom = std::min(static_cast<float>(row + 1), by);
-        const float dy = bottom - top;
-        top = bottom;
-        const float xnext = std::clamp(x + dxdy * dy, 0.0f, w);
-        const float d = dy * dir;
-        const float lo = std::min(x, xnext), hi = std::max(x, xnext);
-        // Both are at least 0: conversion truncates to the floor.
-        const int loCell = static_cast<int>(lo);
-        const auto loFloor = static_cast<float>(loCell);
-        int last;
-        if (hi <= loFloor + 1) {
-            // Within one column: the cell gets the part right of the edge's mean x.
-            const float mid = 0.5f * (x + xnext) - loFloor;
-            cells[loCell] += d - d * mid;
-            cells[loCell + 1] += d * mid;
-            last = loCell + 1;
-        } else {
-            const int hiCell = static_cast<int>(hi) + (static_cast<float>(static_cast<int>(hi)) < hi);
-            const float s = 1.0f / (hi - lo);
-            const float loFrac = lo - loFloor;
-            const float a0 = 0.5f * s * (1.0f - loFrac) * (1.0f - loFrac);
-            const float hiFrac = hi - static_cast<float>(hiCell) + 1.0f;
-            const float am = 0.5f * s * hiFrac * hiFrac;
-            cells[loCell] += d * a0;
-            if (hiCell == loCell + 2) {
-                cells[loCell + 1] += d * (1.0f - a0 - am);
-            } else {
-                const float a1 = s * (1.5f - loFrac);
-                cells[loCell + 1] += d * (a1 - a0);
-                for (int c = loCell + 2; c < hiCell - 1; ++c) cells[c] += d * s;
-                const float a2 = a1 + static_cast<float>(hiCell - loCell - 3) * s;
-                cells[hiCell - 1] += d * (1.0f - a2 - am);
-            }
-            cells[hiCell] += d * am;
-            last = hiCell;
-        }
-        if (last == loCell + 1 && (loCell & 63) != 63) {
-            bits[loCell >> 6] |= 3ULL << (loCell & 63);  // two cells of one word, the most common case
-        } else if ((loCell >> 6) == (last >> 6)) {
-            bits[loCell >> 6] |= ((2ULL << (last - (loCell & ~63))) - 1) & ~((1ULL << (loCell & 63)) - 1);
-        } else {
-            touch(bits, loCell, last + 1);
-        }
-        x = xnext;
-    }
 }
 
 void CoverageRaster::touch(std::uint64_t* bits, int from, int to) {

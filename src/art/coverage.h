@@ -19,9 +19,9 @@ struct PixelBox {
     [[nodiscard]] PixelBox united(const PixelBox& o) const;  // the box holding both
 };
 
-// Accumulates the edges of one outline at a time. Curves are flattened within the tolerance
-// (in pixels); contours are closed as a fill closes them. Edges outside the box still count
-// for the pixels to their right; nothing outside the box is written.
+// Accumulates the edges of one outline at a time, or of several filled as one. Curves are
+// flattened within the tolerance (in pixels); contours are closed as a fill closes them. Edges
+// outside the box still count for the pixels to their right; nothing outside the box is written.
 class CoverageRaster {
 public:
     void begin(const PixelBox& box, double tolerance);
@@ -29,6 +29,10 @@ public:
     void lineTo(double x, double y);
     void cubicTo(double c1x, double c1y, double c2x, double c2y, double x, double y);
     void close();  // back to the contour's start
+    // Whether the edges added from here on count as if they ran the other way: an outline wound
+    // against the others added with it fills with them instead of cancelling them. Set between
+    // contours; begin sets it back to false.
+    void setBackwards(bool backwards) { m_direction = backwards ? -1.0f : 1.0f; }
 
     [[nodiscard]] const PixelBox& box() const { return m_box; }
     // Whether a shape within these bounds lies above, below, left or right of the box: a curve
@@ -64,6 +68,7 @@ private:
     double m_startX = 0, m_startY = 0, m_lastX = 0, m_lastY = 0;
     double m_startGx = 0, m_startGy = 0, m_lastGx = 0, m_lastGy = 0;
     bool m_open = false;
+    float m_direction = 1;  // -1: edges count backwards
 };
 
 template <class Visit>
@@ -108,19 +113,19 @@ void CoverageRaster::takeRow(int y, Visit&& visit) {
 template <class Line>
 void flattenCubic(double x0, double y0, double x1, double y1, double x2, double y2, double x3, double y3,
                   double tolerance, Line&& line) {
+    // The piece in hand is worked on in place; the second half of each split waits on the stack.
     struct Piece {
         double x0, y0, x1, y1, x2, y2, x3, y3;
         int depth;
     };
     Piece stack[10];
     int sp = 0;
-    stack[0] = Piece{x0, y0, x1, y1, x2, y2, x3, y3, 9};
-    while (sp >= 0) {
-        Piece& b = stack[sp];
+    Piece b{x0, y0, x1, y1, x2, y2, x3, y3, 9};
+    auto abs = [](double v) { return v < 0 ? -v : v; };
+    for (;;) {
         const double dx = b.x3 - b.x0, dy = b.y3 - b.y0;
-        double l = (dx < 0 ? -dx : dx) + (dy < 0 ? -dy : dy);
+        double l = abs(dx) + abs(dy);
         double d;
-        auto abs = [](double v) { return v < 0 ? -v : v; };
         if (l > 1) {
             d = abs(dx * (b.y0 - b.y1) - dy * (b.x0 - b.x1)) + abs(dx * (b.y0 - b.y2) - dy * (b.x0 - b.x2));
         } else {
@@ -129,19 +134,18 @@ void flattenCubic(double x0, double y0, double x1, double y1, double x2, double 
         }
         if (d < tolerance * l || b.depth == 0) {
             line(b.x3, b.y3);
-            --sp;
+            if (sp == 0) return;
+            b = stack[--sp];
             continue;
         }
-        // The first half goes on top, to be drawn first.
         const double ax = (b.x0 + b.x1) / 2, ay = (b.y0 + b.y1) / 2;
         const double bx = (b.x1 + b.x2) / 2, by = (b.y1 + b.y2) / 2;
         const double cx = (b.x2 + b.x3) / 2, cy = (b.y2 + b.y3) / 2;
         const double abx = (ax + bx) / 2, aby = (ay + by) / 2, bcx = (bx + cx) / 2, bcy = (by + cy) / 2;
         const double mx = (abx + bcx) / 2, my = (aby + bcy) / 2;
         const int depth = b.depth - 1;
-        const Piece first{b.x0, b.y0, ax, ay, abx, aby, mx, my, depth};
-        b = Piece{mx, my, bcx, bcy, cx, cy, b.x3, b.y3, depth};
-        stack[++sp] = first;
+        stack[sp++] = Piece{mx, my, bcx, bcy, cx, cy, b.x3, b.y3, depth};
+        b = Piece{b.x0, b.y0, ax, ay, abx, aby, mx, my, depth};
     }
 }
 

@@ -1045,4 +1045,55 @@ std::string Path::dump() const {
     return s.str();
 }
 
+// Half the integral of x dy - y dx round each contour: a line adds half the cross product of
+// its ends, a cubic the closed form of the integral along it (a twentieth of a weighted sum of
+// the cross products of its control points).
+double exactArea(const Path& path) {
+    auto cross = [](double ax, double ay, double bx, double by) { return ax * by - bx * ay; };
+    double twice = 0;
+    if (const PolygonSet* set = path.polygons()) {
+        Point last;
+        forEachCorner(
+            *set, [&](Point p) { last = p; },
+            [&](Point p) {
+                twice += cross(last.x, last.y, p.x, p.y);
+                last = p;
+            });
+        return twice * 0.5;
+    }
+    const QPainterPath& q = path.qt();
+    const int n = q.elementCount();
+    double startX = 0, startY = 0, lastX = 0, lastY = 0;
+    for (int i = 0; i < n; ++i) {
+        const QPainterPath::Element& e = q.elementAt(i);
+        switch (e.type) {
+            case QPainterPath::MoveToElement:
+                twice += cross(lastX, lastY, startX, startY);
+                startX = lastX = e.x;
+                startY = lastY = e.y;
+                break;
+            case QPainterPath::LineToElement:
+                twice += cross(lastX, lastY, e.x, e.y);
+                lastX = e.x;
+                lastY = e.y;
+                break;
+            case QPainterPath::CurveToElement: {
+                if (i + 2 >= n) break;
+                const QPainterPath::Element &c2 = q.elementAt(i + 1), &end = q.elementAt(i + 2);
+                const double x0 = lastX, y0 = lastY, x1 = e.x, y1 = e.y, x2 = c2.x, y2 = c2.y, x3 = end.x, y3 = end.y;
+                twice += (6 * cross(x0, y0, x1, y1) + 3 * cross(x0, y0, x2, y2) + cross(x0, y0, x3, y3) +
+                          3 * cross(x1, y1, x2, y2) + 3 * cross(x1, y1, x3, y3) + 6 * cross(x2, y2, x3, y3)) /
+                         10;
+                lastX = x3;
+                lastY = y3;
+                i += 2;
+                break;
+            }
+            case QPainterPath::CurveToDataElement: break;
+        }
+    }
+    twice += cross(lastX, lastY, startX, startY);
+    return twice * 0.5;
+}
+
 }  // namespace quillbox

@@ -158,4 +158,9 @@ private:
     Path m_path;
 };
 
+// The signed area the path's contours enclose, each closed as a fill closes it, worked out from
+// its lines and curves exactly (no flattening): positive where they run clockwise on screen
+// (y down), as Path::area counts it, in a few operations a segment.
+[[nodiscard]] double exactArea(const Path& path);
+
 }  // namespace quillbox

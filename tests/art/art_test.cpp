@@ -162,6 +162,22 @@ TEST(Art, SilhouetteLeavesOnlyTheOuterRim) {
     EXPECT_EQ(at(40.6, 35.3).a, 255);
 }
 
+// Opaque, a silhouette's parts paint as one shape: two parts meeting edge to edge halfway across
+// a pixel leave no seam there. Translucent, each part blends on its own, as fills do, so that
+// where two parts overlap the body is denser.
+TEST(Art, SilhouettePartsBlendAsOneShapeOnlyWhenOpaque) {
+    Raster r(60, 20, 1);
+    const Art art(r.g);
+    const std::vector<Path> halves{Path::rect(Rect(5, 5, 10.5, 10)), Path::rect(Rect(15.5, 5, 10, 10))};
+    art.silhouette(halves, 0);
+    EXPECT_EQ(alphaAt(r, 15, 10), 255) << "no seam where the halves meet";
+    const std::vector<Path> overlapping{Path::rect(Rect(35, 5, 10, 10)), Path::rect(Rect(40, 5, 10, 10))};
+    r.g.setAlpha(0.5);
+    art.silhouette(overlapping, 0);
+    EXPECT_NEAR(alphaAt(r, 37, 10), 128, 1);
+    EXPECT_NEAR(alphaAt(r, 42, 10), 191, 1) << "the overlap blended twice";
+}
+
 TEST(Art, RimCoversWhatAStrokeWould) {
     // The rim is painted as the shape grown by w; it must cover what fill plus a 2w round-join
     // stroke covers: on a star's convex and concave corners against Qt's own stroke, and on

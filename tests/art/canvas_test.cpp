@@ -546,6 +546,34 @@ TEST(Path, UnionOfPartsWoundEitherWay) {
     EXPECT_EQ(u.dump().find('C'), std::string::npos);
 }
 
+// The exact area of lines, curves and polygons agrees with the area of their contours flattened
+// finely, sign included: open contours closed as a fill closes them, holes and contours wound
+// backwards counted against the rest, a contour that crosses itself counted lobe by lobe.
+TEST(Path, ExactAreaIsTheAreaOfTheCurves) {
+    Path open = Line(3, 15).c(3, 2, 17, 2, 17, 15).l(10, 10).path;  // closed by the fill
+    open.moveTo({20, 20});
+    open.quadTo({30, 21}, {26, 30});
+    Path holed = Path::ellipse(Rect(0, 0, 20, 20));
+    holed.addPath(Path::ellipse(Rect(5, 5, 6, 6)).reversed());
+    const Path crossing = Line(2, 14).l(18, 19).l(2, 19).l(18, 14).z().path;
+    Path polygons;
+    polygons.addPolygon({{1, 1}, {12, 1}, {12, 12}, {1, 12}});
+    polygons.addPolygon({{18, 2}, {6, 2}, {6, 13}, {18, 13}, {18, 2}});
+    const std::vector<Path> cases = {Path::ellipse(Rect(2.5, -4, 11, 7)), Path::ellipse(Rect(2.5, -4, 11, 7)).reversed(),
+                                     open, holed, crossing, polygons, Path::rect(Rect(0, 0, 1e-9, 3)), Path()};
+    for (std::size_t k = 0; k < cases.size(); ++k) {
+        double flat = 0;
+        for (const Contour& c : cases[k].flattened(1e-5))
+            for (std::size_t i = 0; i < c.points.size(); ++i) {
+                const Point a = c.points[i], b = c.points[(i + 1) % c.points.size()];
+                flat += (a.x * b.y - b.x * a.y) / 2;
+            }
+        EXPECT_NEAR(exactArea(cases[k]), flat, 1e-5 * std::max(1.0, std::fabs(flat))) << k;
+    }
+    EXPECT_GT(exactArea(Path::ellipse(Rect(0, 0, 4, 4))), 0);  // clockwise on screen
+    EXPECT_NEAR(exactArea(holed), std::numbers::pi * (100 - 9), 0.3);  // cubic circles, a little off
+}
+
 TEST(Path, UnionOfSimplePartsAgreesWithTheClipper) {
     // Parts crossing in every way a union meets, each compared with the clipper's union of the
     // same parts wound one way: the same area and the same points inside. Parts that share a

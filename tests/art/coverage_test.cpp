@@ -71,6 +71,21 @@ Difference compare(const Case& c) {
     return d;
 }
 
+// What paint draws into a layer of its own, clipped to the rectangle, composited at the opacity.
+void drawLayer(QPainter& p, const Rect& clip, double opacity, const std::function<void(QPainter&)>& paint) {
+    QImage layer(side, side, QImage::Format_ARGB32_Premultiplied);
+    layer.fill(0);
+    QPainter q(&layer);
+    q.setRenderHint(QPainter::Antialiasing, true);
+    q.scale(scale, scale);
+    q.setClipPath(Path::rect(clip).qt());
+    paint(q);
+    q.end();
+    p.resetTransform();
+    p.setOpacity(opacity);
+    p.drawImage(QPoint(0, 0), layer);
+}
+
 Path overlapping() {
     // Two circles wound the same way and a loop that crosses itself: winding 2 inside both.
     Path p = Path::ellipse(Rect(1, 1, 10, 10));
@@ -191,18 +206,10 @@ TEST(Coverage, FillsStrokesAndClipsMatchQPainter) {
          },
          [&](QPainter& p) {
              p.fillPath(corner.qt(), qcolor(blue));
-             QImage layer(side, side, QImage::Format_ARGB32_Premultiplied);
-             layer.fill(0);
-             QPainter q(&layer);
-             q.setRenderHint(QPainter::Antialiasing, true);
-             q.scale(scale, scale);
-             q.setClipPath(Path::rect(Rect(3, 4.5, 14, 11)).qt());
-             q.fillPath(circle.qt(), qcolor(red));
-             q.fillPath(Path::ellipse(Rect(8, 8, 12, 12)).qt(), qcolor(green));
-             q.end();
-             p.resetTransform();
-             p.setOpacity(0.4);
-             p.drawImage(QPoint(0, 0), layer);
+             drawLayer(p, Rect(3, 4.5, 14, 11), 0.4, [&](QPainter& q) {
+                 q.fillPath(circle.qt(), qcolor(red));
+                 q.fillPath(Path::ellipse(Rect(8, 8, 12, 12)).qt(), qcolor(green));
+             });
          }},
         {"stroke, round joins and caps",
          [&](Canvas& g) {
@@ -426,4 +433,104 @@ TEST(Coverage, LayersCompositeAsQPainterDrawsThem) {
                         << x << "," << y << " at alpha " << alpha << (plus ? ", plus-lighter" : "");
         }
     }
+}
+
+// Several paths filled as one shape paint what QPainter paints filling them as one path under
+// the nonzero rule, each first turned to wind the same way: their union, whichever way each was
+// given, partly outside the bitmap, under a clip, into a layer and added.
+TEST(Coverage, PartsFilledAsOneShapePaintTheirUnion) {
+    const Color red{0xD02010, 1}, green{0x30B040, 0.8};
+    Path backwards;  // polygons, wound against the circles
+    backwards.addPolygon({{2, 16}, {9, 19}, {18, 12}, {11, 8.5}});
+    const std::vector<Path> parts = {Path::ellipse(Rect(3.3, 2.7, 13.1, 13.1)),
+                                     Path::ellipse(Rect(8, 8, 12, 12)).reversed(), backwards,
+                                     Path::ellipse(Rect(-6, -6, 14, 14)), Path::ellipse(Rect(12, 12, 14, 14))};
+    ASSERT_NE(backwards.polygons(), nullptr);
+    ASSERT_LT(exactArea(backwards), 0);
+    ASSERT_LT(exactArea(parts[1]), 0);
+    // The QPainter side's one path, and the same drawn into a layer.
+    auto combined = [&] {
+        QPainterPath all;
+        for (const Path& part : parts) all.addPath(exactArea(part) < 0 ? part.qt().toReversed() : part.qt());
+        all.setFillRule(Qt::WindingFill);
+        return all;
+    };
+    const std::vector<Case> cases = {
+        {"overlapping, one backwards, partly outside",
+         [&](Canvas& g) {
+             g.setFillColor(red);
+             g.fillPaths(parts);
+         },
+         [&](QPainter& p) { p.fillPath(combined(), qcolor(red)); }},
+        {"translucent, clipped",
+         [&](Canvas& g) {
+             g.clip(Path::ellipse(Rect(3, 2, 15, 17)));
+             g.setAlpha(0.7);
+             g.setFillColor(green);
+             g.fillPaths(parts);
+         },
+         [&](QPainter& p) {
+             p.setClipPath(Path::ellipse(Rect(3, 2, 15, 17)).qt());
+             QColor c = qcolor(green);
+             c.setAlphaF(0.8f * 0.7f);
+             p.fillPath(combined(), c);
+         }},
+        {"plus-lighter over a fill",
+         [&](Canvas& g) {
+             g.setFillColor(red);
+             g.fillPath(Path::ellipse(Rect(4, 4, 12, 12)));
+             g.setBlendMode(BlendMode::plusLighter);
+             g.setAlpha(0.5);
+             g.setFillColor(Color{0x40A0FF, 1});
+             g.fillPaths(parts);
+         },
+         [&](QPainter& p) {
+             p.fillPath(Path::ellipse(Rect(4, 4, 12, 12)).qt(), qcolor(red));
+             p.setCompositionMode(QPainter::CompositionMode_Plus);
+             p.fillPath(combined(), qcolor(Color{0x40A0FF, 0.5}));
+         }},
+        {"in a layer",
+         [&](Canvas& g) {
+             g.setAlpha(0.6);
+             g.clip(Rect(2, 3.5, 15, 14));
+             g.beginTransparencyLayer();
+             g.setFillColor(red);
+             g.fillPaths(parts);
+             g.endTransparencyLayer();
+         },
+         [&](QPainter& p) {
+             drawLayer(p, Rect(2, 3.5, 15, 14), 0.6, [&](QPainter& q) { q.fillPath(combined(), qcolor(red)); });
+         }},
+    };
+    for (const Case& c : cases) {
+        const Difference d = compare(c);
+        EXPECT_LE(d.largest, c.largest) << c.name;
+        EXPECT_LE(d.pixels, c.pixels) << c.name;
+    }
+
+    // Painted through QPainter (the bitmap shared with a copy), the parts fill the same union.
+    Canvas direct(side, side, scale), shared(side, side, scale);
+    const QImage copy = shared.image();
+    for (Canvas* g : {&direct, &shared}) {
+        g->setFillColor(red);
+        g->fillPaths(parts);
+    }
+    int off = 0;
+    for (int y = 0; y < side; ++y)
+        for (int x = 0; x < side; ++x)
+            off = std::max(off, std::abs(qAlpha(direct.image().pixel(x, y)) - qAlpha(shared.image().pixel(x, y))));
+    EXPECT_LE(off, 8);
+    EXPECT_EQ(qAlpha(copy.pixel(10, 10)), 0);
+}
+
+// Where two opaque parts meet edge to edge, their union has no edge: the pixels along the seam
+// are painted in full, where two fills one after the other leave them partly covered.
+TEST(Coverage, PartsMeetingEdgeToEdgeLeaveNoSeam) {
+    Canvas g(20, 10, 1);
+    g.setFillColor(Color{0x102030, 1});
+    const std::vector<Path> halves = {Path::rect(Rect(2, 2, 7.5, 6)), Path::rect(Rect(9.5, 2, 7.5, 6)).reversed()};
+    g.fillPaths(halves);
+    for (int x = 2; x < 17; ++x) EXPECT_EQ(qAlpha(g.image().pixel(x, 4)), 255) << x;
+    EXPECT_EQ(qAlpha(g.image().pixel(1, 4)), 0);
+    EXPECT_EQ(qAlpha(g.image().pixel(17, 4)), 0);
 }
