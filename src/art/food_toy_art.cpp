@@ -230,9 +230,9 @@ void disc(const Art& art, double x, double y, double r, int colour, double inner
 
 // A toy's fixed shapes in its own frame, x right and y down about its centre, made once.
 struct ToyShapes {
-    Path yarnWraps[5];  // under the wound middle
+    Path yarnWraps;  // under the wound middle, five strands stroked in one fill
     Path yarnMiddle;
-    Path yarnOver[3];   // over it
+    Path yarnOver;   // over it, three strands
     Path yarnShine, yarnGlint;
     Path ballPatch, ballBands[2];
     Path nut, nutCap, nutShine;
@@ -243,16 +243,15 @@ struct ToyShapes {
 const ToyShapes& toyShapes() {
     static const ToyShapes shapes = [] {
         ToyShapes t;
-        t.yarnWraps[0] = Line(-18, 6).q(-10, -13, 9, -16).path;
-        t.yarnWraps[1] = Line(-17, -2).q(-12, -13, -1, -18).path;
-        t.yarnWraps[2] = Line(-10, -3).q(-14, 9, -6, 18).path;
-        t.yarnWraps[3] = Line(-4, -8).q(-5, 7, 3, 18).path;
-        t.yarnWraps[4] = Line(3, -13).q(14, 5, 9, 16).path;
+        for (const Line& wrap : {Line(-18, 6).q(-10, -13, 9, -16), Line(-17, -2).q(-12, -13, -1, -18),
+                                 Line(-10, -3).q(-14, 9, -6, 18), Line(-4, -8).q(-5, 7, 3, 18),
+                                 Line(3, -13).q(14, 5, 9, 16)})
+            t.yarnWraps.addPath(wrap.path);
         t.yarnMiddle =
             Line(-18, 6).q(-9, 6, 2, -7).q(8, -14, 11, -14).q(16, -10, 18, -4).q(8, 10, -12, 14).q(-17, 9, -18, 6).z().path;
-        t.yarnOver[0] = Line(-18, 6).q(-9, 6, 2, -7).q(8, -14, 11, -14).path;
-        t.yarnOver[1] = Line(-16, 10).q(0, 7, 15, -11).path;
-        t.yarnOver[2] = Line(-12, 14).q(8, 10, 18, -4).path;
+        for (const Line& over :
+             {Line(-18, 6).q(-9, 6, 2, -7).q(8, -14, 11, -14), Line(-16, 10).q(0, 7, 15, -11), Line(-12, 14).q(8, 10, 18, -4)})
+            t.yarnOver.addPath(over.path);
         t.yarnShine = Line(-13, -7).q(-10, -12, -5, -14).path;
         t.yarnGlint = Line(0, -1).l(4, -5).path;
         t.ballPatch = Line(-12, -14).c(1, -13, 12, -3, 13, 14).l(14, 20).l(1, 19).c(2, 6, -8, -4, -18, -4).l(-19, -15).z().path;
@@ -288,9 +287,9 @@ void Art::yarnBall(double angle) const {
         disc(*this, 0, 0, 21, ink);
         disc(*this, 0, 0, 18.1, kYarnLight);
         disc(*this, -1.9, -2.1, 15.5, kYarnMiddle);
-        for (const Path& wrap : t.yarnWraps) strokeKept(wrap, kYarnDark, 2);
+        strokeKept(t.yarnWraps, kYarnDark, 2);
         fill(t.yarnMiddle, kYarnMiddle);
-        for (const Path& over : t.yarnOver) strokeKept(over, kYarnDark, 2);
+        strokeKept(t.yarnOver, kYarnDark, 2);
         strokeKept(t.yarnShine, 0xFFBBAA, 2.4);
         strokeKept(t.yarnGlint, 0xFFC0A8, 2);
         // The rim: a stroke 2.9 wide round the circle of radius 19.55.
