@@ -320,14 +320,16 @@ void Art::chestnut() const {
 }
 
 void Art::leaf(double phase) const {
-    // The flattening changes the leaf's scale every frame: its strokes are made anew each time.
+    // The strokes are made in the leaf's own frame and flattened with it, so their regions do
+    // not change as it flattens: they are kept for each half octave of the frame's scale, which
+    // the flattening moves every frame.
     const ToyShapes& t = toyShapes();
     local(32, 32, phase, 1, 0.9 + 0.1 * std::cos(2 * phase), [&] {
         fill(t.blade, 0x9CE655);
         fill(t.bladeShade, 0x41B87A);
-        stroke(t.blade, ink, 3.5);
-        stroke(t.stem, 0x1B4535, 2.9);
-        stroke(t.vein, 0x1B4535, 2.4);
+        strokeShape(t.blade, ink, 3.5);
+        strokeShape(t.stem, 0x1B4535, 2.9);
+        strokeShape(t.vein, 0x1B4535, 2.4);
     });
 }
 
