@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <numbers>
 
 #include "model/math.h"
 
@@ -113,15 +114,55 @@ void Art::oval(double x, double y, double rx, double ry, int colour) const {
     ovalIn(Rect(x - rx, y - ry, 2 * rx, 2 * ry), colour);
 }
 
-// The circle of radius 1 about the origin, made once per drawing thread, stretched over r by
-// the frame: the same curves an ellipse made for r has, without building them every time.
+namespace {
+
+// A polygon of n corners about the origin standing for the circle of radius 1: corners a little
+// outside the circle and sides' midpoints as far inside it, so that its edge keeps within
+// (1 - cos(pi / n)) / (1 + cos(pi / n)) of the circle's on both sides. Made once per drawing
+// thread for each n (a multiple of four, which keeps the ellipse symmetric about both axes).
+const Path& roundPolygon(int n) {
+    thread_local std::vector<Path> polygons;
+    const auto index = static_cast<std::size_t>(n / 4);
+    if (polygons.size() <= index) polygons.resize(index + 1);
+    Path& polygon = polygons[index];
+    if (polygon.isEmpty()) {
+        const double half = std::numbers::pi / n;
+        const double k = 2 / (1 + std::cos(half));
+        std::vector<Point> corners(static_cast<std::size_t>(n));
+        for (int i = 0; i < n; ++i) {
+            const double a = 2 * half * i;
+            corners[static_cast<std::size_t>(i)] = {k * std::cos(a), k * std::sin(a)};
+        }
+        polygon.addPolygon(corners);
+    }
+    return polygon;
+}
+
+// The corners a polygon needs to keep within tolerance (in bitmap pixels) of the circle of
+// radius 1 under t, which stretches it by at most its larger singular value.
+int roundCorners(const Transform& t, double tolerance) {
+    const double f = t.a * t.a + t.b * t.b + t.c * t.c + t.d * t.d;
+    const double det = t.a * t.d - t.b * t.c;
+    const double stretch = std::sqrt(0.5 * (f + std::sqrt(std::max(0.0, f * f - 4 * det * det))));
+    const double e = tolerance / std::max(stretch, 1e-9);
+    if (!(e < 1)) return 8;
+    // (1 - c) / (1 + c) <= e where c = cos(pi / n).
+    const double half = std::acos((1 - e) / (1 + e));
+    const double n = std::ceil(std::numbers::pi / half / 4) * 4;
+    return static_cast<int>(std::clamp(n, 8.0, 512.0));
+}
+
+}  // namespace
+
+// The ellipse is the frame's stretch of a round polygon with corners enough for its size in
+// the bitmap: its sides keep within Art::flatness of the ellipse and reach the canvas as they
+// are, instead of curves that the fill flattens finer than the bitmap shows.
 void Art::ovalIn(const Rect& r, int colour) const {
-    thread_local const Path unit = Path::ellipse(Rect(-1, -1, 2, 2));
     CanvasSave saved(g);
     g.translate(r.midX(), r.midY());
     g.scale(r.width() / 2, r.height() / 2);
     g.setFillColor(color(colour));
-    g.fillPath(unit);
+    g.fillPath(roundPolygon(roundCorners(g.transform(), flatness)));
 }
 
 void Art::stroke(const Path& path, int colour, double width) const {
@@ -173,7 +214,12 @@ void Art::silhouette(const std::vector<Path>& paths, double w, const std::vector
     }
 }
 
-Path Art::paw(const Leg& leg) {
+namespace {
+
+// Traces the closed outline of a leg with a pen that has a Path's moveTo, cubicTo, quadTo and
+// close.
+template <class Pen>
+void tracePaw(const Leg& leg, Pen& pen) {
     const Point R = leg.root, H = leg.heel, T = leg.toe;
     const double w = leg.width, f = leg.floor;
     const Point d = unit(T - R);
@@ -183,14 +229,27 @@ Path Art::paw(const Leg& leg) {
     const Point B = perpendicular(d) * ((0.33 * f + 1.02) * w);
     const double r = std::min(10.5, 0.35 * length(T - R));
     const double k = 0.56 + 0.045 * f;
-    Line l(R + B);
-    l.c(H + B * 0.87, T + n - a * r, T + n);
-    l.c(T + n + a * (k * h), T + a * h + n * k, T + a * h);
-    l.c(T + a * h - n * k, T - n + a * (k * h), T - n);
-    l.c(T - n - a * r, H - B * 0.87, R - B);
-    l.q(R - d * w, R + B);
-    l.z();
-    return l.path;
+    pen.moveTo(R + B);
+    pen.cubicTo(H + B * 0.87, T + n - a * r, T + n);
+    pen.cubicTo(T + n + a * (k * h), T + a * h + n * k, T + a * h);
+    pen.cubicTo(T + a * h - n * k, T - n + a * (k * h), T - n);
+    pen.cubicTo(T - n - a * r, H - B * 0.87, R - B);
+    pen.quadTo(R - d * w, R + B);
+    pen.close();
+}
+
+}  // namespace
+
+Path Art::paw(const Leg& leg) {
+    Path path;
+    tracePaw(leg, path);
+    return path;
+}
+
+Path Art::paw(const Leg& leg, double tolerance) {
+    ChordPath path(tolerance);
+    tracePaw(leg, path);
+    return path.path();
 }
 
 }  // namespace quillbox

@@ -80,7 +80,8 @@ public:
     // the shape grows by width / 2 all round.
     void fill(const Line& line, int colour, double width = 0) const { fill(line.path, colour, width); }
     void fill(const Path& path, int colour, double width = 0) const;
-    // The ellipse centred at (x, y) with radii (rx, ry), filled at alpha 1.
+    // The ellipse centred at (x, y) with radii (rx, ry), filled at alpha 1 (as a polygon whose
+    // sides keep within flatness of it in the bitmap).
     void oval(double x, double y, double rx, double ry, int colour) const;
     void stroke(const Line& line, int colour, double width) const { stroke(line.path, colour, width); }
     void stroke(const Path& path, int colour, double width) const;
@@ -106,6 +107,8 @@ public:
     [[nodiscard]] int bodyColor() const;
     // The closed outline of a leg from its root to a rounded foot at the toe.
     [[nodiscard]] static Path paw(const Leg& leg);
+    // The same outline as polygons whose chords keep within tolerance of its curves.
+    [[nodiscard]] static Path paw(const Leg& leg, double tolerance);
 
     // ---- The pet drawing pass (pet_pass.cpp)
 
@@ -141,6 +144,8 @@ public:
     // One closed path of head and body without legs and tail; the built-in cat's carries its
     // two pointed ears, every other pet a plain rounded head top.
     [[nodiscard]] Path profile(const Drawing& d, const Pose& pose) const;
+    // The same outline as polygons whose chords keep within tolerance of its curves.
+    [[nodiscard]] Path profile(const Drawing& d, const Pose& pose, double tolerance) const;
 
     // ---- The black cat (cat_art.cpp)
 
@@ -270,7 +275,7 @@ private:
     void yarnBall(double angle) const;
     void ballToy() const;
     void chestnut() const;
-    void ovalIn(const Rect& r, int colour) const;  // the ellipse inscribed in r
+    void ovalIn(const Rect& r, int colour) const;  // the ellipse inscribed in r, as oval fills it
     [[nodiscard]] double eyeScale() const { return skin ? skin->eyeScale : 1; }
     void lidClip(const EyeMotion& m, double width, double top, double bottom, double length) const;
     void lidLine(const EyeMotion& m, int line, double length, double weight) const;

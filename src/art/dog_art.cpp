@@ -53,11 +53,14 @@ void Art::bichon(const Rig& rig, const std::vector<Path>& body, const std::vecto
     Transform placed;
     placed.translate(hx, hy).rotate(f.tilt).scale(f.size, f.size);
 
+    // Each layer is grown and filled: its curves are made into chords once for both, as fine
+    // as growing it would make them.
+    const double tolerance = pixels(flatness);
     std::vector<Path> layers = body;
-    layers.push_back(head.path.transformed(placed));
+    layers.push_back(head.path.transformed(placed).chords(tolerance));
     if (plume.profile > 0) {
-        layers.push_back(plume.stem);
-        layers.push_back(plume.tuft);
+        layers.push_back(plume.stem.chords(tolerance));
+        layers.push_back(plume.tuft.chords(tolerance));
     }
     silhouette(layers, 2.35);
     silhouette(layers, 0);

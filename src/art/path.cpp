@@ -22,36 +22,26 @@ using qt::winding;
 
 namespace {
 
-// Whether the curve lies within tolerance of the chord p0-p3: its distance from the chord's
-// line is at most 3/4 of its farther control point's (the weights 3t(1-t)^2 and 3t^2(1-t) sum
-// to at most 3/4), so the control points may lie up to 4/3 of the tolerance off it. A chord
-// without length needs both control points within tolerance of p0. Compared squared, so
-// that no root is taken.
-bool flatEnough(Point p0, Point p1, Point p2, Point p3, double tolerance) {
-    const double dx = p3.x - p0.x, dy = p3.y - p0.y;
-    const double len2 = dx * dx + dy * dy;
-    const double t2 = tolerance * tolerance;
-    if (len2 < 1e-24) {
-        auto near = [&](Point p) { return (p.x - p0.x) * (p.x - p0.x) + (p.y - p0.y) * (p.y - p0.y) <= t2; };
-        return near(p1) && near(p2);
+// The curve as n chords of equal steps in its parameter, n the fewest for which the chords keep
+// within tolerance of it: a cubic strays from the chords of n equal steps by at most 3/4 of its
+// control points' larger second difference over n squared. That bound is close to the fewest
+// chords any choice of points needs for the arcs the outlines are made of, while halving the
+// curve until it is flat makes up to twice as many (a power of two) and costs a test at every
+// halving. Appends the chords' ends, p3 last. Curves that need more than 4096 chords, or whose
+// points are not finite, get that many or one.
+void flattenCubic(Point p0, Point p1, Point p2, Point p3, double tolerance, std::vector<Point>& out) {
+    const Point a = p0 - p1 * 2 + p2, b = p1 - p2 * 2 + p3;
+    const double second = std::sqrt(std::max(a.x * a.x + a.y * a.y, b.x * b.x + b.y * b.y));
+    const double squared = 0.75 * second / tolerance;  // n squared
+    constexpr int most = 4096;
+    const double steps = std::ceil(std::sqrt(squared));  // NaN, failing both tests, where not finite
+    const int n = steps > 1 ? (steps < most ? static_cast<int>(steps) : most) : 1;
+    for (int i = 1; i < n; ++i) {
+        const double t = static_cast<double>(i) / n, u = 1 - t;
+        const double w0 = u * u * u, w1 = 3 * u * u * t, w2 = 3 * u * t * t, w3 = t * t * t;
+        out.push_back({w0 * p0.x + w1 * p1.x + w2 * p2.x + w3 * p3.x, w0 * p0.y + w1 * p1.y + w2 * p2.y + w3 * p3.y});
     }
-    const double c1 = (p1.x - p0.x) * dy - (p1.y - p0.y) * dx;
-    const double c2 = (p2.x - p0.x) * dy - (p2.y - p0.y) * dx;
-    return std::max(c1 * c1, c2 * c2) * (9.0 / 16) <= t2 * len2;
-}
-
-// Adaptive de Casteljau: split until both control points lie within tolerance of the chord,
-// which bounds the curve's distance from it.
-void flattenCubic(Point p0, Point p1, Point p2, Point p3, double tolerance, int depth, std::vector<Point>& out) {
-    if (depth >= 18 || flatEnough(p0, p1, p2, p3, tolerance)) {
-        out.push_back(p3);
-        return;
-    }
-    const Point a = (p0 + p1) * 0.5, b = (p1 + p2) * 0.5, c = (p2 + p3) * 0.5;
-    const Point ab = (a + b) * 0.5, bc = (b + c) * 0.5;
-    const Point mid = (ab + bc) * 0.5;
-    flattenCubic(p0, a, ab, mid, tolerance, depth + 1, out);
-    flattenCubic(mid, bc, c, p3, tolerance, depth + 1, out);
+    out.push_back(p3);
 }
 
 // Curves replaced by chords within tolerance of them. With a rectangle, a curve whose control
@@ -100,7 +90,7 @@ void flatten(const QPainterPath& path, double tolerance, const Rect* within, std
                 if (within && beyond(p0, c1, c2, end)) {
                     points.push_back(end);
                 } else {
-                    flattenCubic(p0, c1, c2, end, tol, 0, points);
+                    flattenCubic(p0, c1, c2, end, tol, points);
                 }
                 i += 2;
                 break;
@@ -362,9 +352,11 @@ bool Path::contains(Point p) const {
     return qt().contains(toQ(p));
 }
 
+// Counted on chords within a tenth of a unit, finer than a fill needs, so that the area of a
+// curved outline comes close to the curves' own.
 double Path::area() const {
     double total = 0;
-    for (const Contour& c : flattened(0.25)) total += signedArea(c.points);
+    for (const Contour& c : flattened(0.1)) total += signedArea(c.points);
     return total;
 }
 
@@ -935,6 +927,52 @@ Path Path::normalized(double tolerance) const {
 Path Path::transformed(const Transform& t) const { return fromQt(toQ(t).map(qt())); }
 
 std::vector<Contour> Path::flattened(double tolerance) const { return flatten(*this, tolerance, nullptr); }
+
+void ChordPath::finish() {
+    if (!m_points.empty()) m_path.addPolygon(m_points);
+    m_points.clear();
+}
+
+void ChordPath::moveTo(Point p) {
+    finish();
+    m_points.push_back(p);
+}
+
+void ChordPath::lineTo(Point p) { m_points.push_back(p); }
+
+// As QPainterPath holds a quadratic curve: the cubic with the same curve, whose control points
+// lie two thirds of the way to the quadratic's.
+void ChordPath::quadTo(Point control, Point end) {
+    if (m_points.empty()) m_points.push_back(control);
+    const Point start = m_points.back();
+    cubicTo({(start.x + 2 * control.x) / 3, (start.y + 2 * control.y) / 3},
+            {(end.x + 2 * control.x) / 3, (end.y + 2 * control.y) / 3}, end);
+}
+
+void ChordPath::cubicTo(Point c1, Point c2, Point end) {
+    if (m_points.empty()) m_points.push_back(c1);
+    flattenCubic(m_points.back(), c1, c2, end, std::max(m_tolerance, 1e-6), m_points);
+}
+
+void ChordPath::close() {
+    if (m_points.size() > 1 && !(m_points.back() == m_points.front())) m_points.push_back(m_points.front());
+    finish();
+}
+
+Path ChordPath::path() {
+    finish();
+    return m_path;
+}
+
+Path Path::chords(double tolerance) const {
+    if (m_polygons || isEmpty()) return *this;
+    // Kept across calls: outlines are made into chords every frame.
+    thread_local std::vector<Contour> contours;
+    flatten(m_path, tolerance, nullptr, contours);
+    Path out;
+    for (const Contour& c : contours) out.addPolygon(c.points);
+    return out;
+}
 
 std::vector<Path> Path::components() const {
     const std::vector<QPainterPath> parts = subpaths(qt());

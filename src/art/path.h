@@ -112,6 +112,10 @@ public:
     [[nodiscard]] Path transformed(const Transform& t) const;
     // Curves replaced by chords that stay within tolerance of them.
     [[nodiscard]] std::vector<Contour> flattened(double tolerance) const;
+    // The same region as closed polygons, its curves replaced by chords within tolerance of
+    // them: filling, clipping to or growing it walks no curve again. A path of polygons is
+    // returned as it is.
+    [[nodiscard]] Path chords(double tolerance) const;
     // The path split into separately filled pieces: each outer contour with the holes inside it,
     // in the order the outer contours appear.
     [[nodiscard]] std::vector<Path> components() const;
@@ -131,6 +135,27 @@ private:
     mutable QPainterPath m_path;
     std::shared_ptr<PolygonSet> m_polygons;  // shared by copies until one adds to it
     mutable bool m_built = false;            // m_path holds the polygons
+};
+
+// Closed polygons built from lines and curves as a Path is, each curve made into chords within
+// the tolerance as it is added: the same polygons Path::chords makes of the same path, without
+// the curves in between, for outlines built every frame to be filled and grown.
+class ChordPath {
+public:
+    explicit ChordPath(double tolerance) : m_tolerance(tolerance) {}
+    void moveTo(Point p);
+    void lineTo(Point p);
+    void quadTo(Point control, Point end);
+    void cubicTo(Point c1, Point c2, Point end);
+    void close();  // back to the polygon's first point
+    // The polygons, the last one closed too.
+    [[nodiscard]] Path path();
+
+private:
+    void finish();
+    double m_tolerance;
+    std::vector<Point> m_points;  // the polygon being built
+    Path m_path;
 };
 
 }  // namespace quillbox

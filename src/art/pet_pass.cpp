@@ -250,9 +250,16 @@ void Art::shadow(const Pose& p) const {
     const double a = clamp(1 - p.air - p.lift - p.wall - p.fall - p.perch - p.hop - 6 * p.pounce - 5 * p.huntAir);
     if (!(a > 0.001)) return;
     const double H = 45 + 24 * clamp(p.lie + p.stretch + p.crawl) + 9 * p.walk;
+    // Drawn from the curves of a circle rather than as ovalIn draws: a shadow that stays put
+    // from frame to frame is painted again from the coverage the canvas kept of its last fill,
+    // which the canvas keeps for small curved shapes alone.
+    thread_local const Path round = Path::ellipse(Rect(-1, -1, 2, 2));
     CanvasSave saved(g);
     g.setAlpha(0.075 * a);
-    ovalIn(Rect(-H, 180, 2 * H, 7), ink);
+    g.translate(0, 183.5);
+    g.scale(H, 3.5);
+    g.setFillColor(color(ink));
+    g.fillPath(round);
 }
 
 void Art::drawSleepSymbols(const Pose& p) const {
@@ -295,12 +302,15 @@ void Art::pet(const Pose& pose, bool sleepSymbols) const {
                 }
             }
         }
-        const Path torso = profile(form, p);
+        // The torso and the limbs are filled, grown, united and clipped to several times a
+        // frame: they are built as chords, as fine as growing them would make them.
+        const double tolerance = pixels(flatness);
+        const Path torso = profile(form, p, tolerance);
         const std::vector<Leg> legs =
             usesAdjustedPaws(kind, skin) ? adjustedPaws(rig) : std::vector<Leg>(rig.legs.begin(), rig.legs.end());
         std::vector<Path> limbs;
         limbs.reserve(legs.size());
-        for (const Leg& leg : legs) limbs.push_back(paw(leg));
+        for (const Leg& leg : legs) limbs.push_back(paw(leg, tolerance));
 
         std::vector<Path> layers;
         const double w = softness(p);
@@ -308,7 +318,7 @@ void Art::pet(const Pose& pose, bool sleepSymbols) const {
             // The union's chords stray up to 0.15 pixel from the curves, less than resampling
             // at one point and smoothing move the outline anyway; finer chords only multiply
             // the vertices the union has to sort.
-            const std::vector<std::vector<Point>> u = uniteLoops(torso, limbs, pixels(0.15));
+            const std::vector<std::vector<Point>> u = uniteLoops(torso, limbs, tolerance);
             const Rect tb = torso.bounds();
             double x0 = INFINITY, y0 = INFINITY, x1 = -INFINITY, y1 = -INFINITY;
             for (const std::vector<Point>& loop : u)
@@ -320,7 +330,7 @@ void Art::pet(const Pose& pose, bool sleepSymbols) const {
             if (!u.empty() && Rect(x0, y0, x1 - x0, y1 - y0).insetBy(-0.5, -0.5).contains(tb)) {
                 // Sampled every point, the outline carries several times the vertices the
                 // bitmap can show; those within a twentieth of a pixel of a chord go.
-                layers.push_back(softOutline(u, ease(w), pixels(flatness)));
+                layers.push_back(softOutline(u, ease(w), tolerance));
             }
         }
         if (layers.empty()) {
@@ -334,7 +344,6 @@ void Art::pet(const Pose& pose, bool sleepSymbols) const {
         } else if (kind == PetKind::whiteDog) {
             local(0, -1.33, [&] { bichon(rig, layers, legs); });
         } else {
-            const double tolerance = pixels(flatness);
             const Path tail = catTail(rig.form, tolerance);
             std::vector<Path> cat;  // the tail goes second, after the torso or the soft outline
             cat.reserve(layers.size() + 1);

@@ -8,7 +8,12 @@
 
 namespace quillbox {
 
-Path Art::profile(const Drawing& d, const Pose& p) const {
+namespace {
+
+// Traces the outline with a pen that has a Path's moveTo, quadTo, cubicTo and close; ears: the
+// built-in cat's two pointed ears, else a plain rounded head top.
+template <class Pen>
+void traceProfile(const Drawing& d, const Pose& p, bool ears, Pen& path) {
     auto H = [&](double x, double y) { return d.at(x, y); };
 
     // The first contour point of each side is pulled toward the cheek the pet turns to.
@@ -16,7 +21,6 @@ Path Art::profile(const Drawing& d, const Pose& p) const {
     const Point l0 = toward(d.left[0], H(-40, -4), clamp(-p.turn) * sw);
     const Point r0 = toward(d.right[0], H(40, -4), clamp(p.turn) * sw);
 
-    const bool ears = kind == PetKind::blackCat && !skin;
     // Ear points: a base offset flicked by F high on the ear and folded flat by s low on it.
     const double Fr = clamp(0.66 + p.gaze.x) * p.flick + 0.45 * p.chin;
     const double Fl = clamp(0.66 - p.gaze.x) * p.flick + 0.45 * p.chin;
@@ -30,7 +34,6 @@ Path Art::profile(const Drawing& d, const Pose& p) const {
     auto Er = [&](double x0, double y0) { return ear(x0, y0, Fr, sr, 1); };
     auto El = [&](double x0, double y0) { return ear(x0, y0, Fl, sl, -1); };
 
-    Path path;
     if (ears) {
         path.moveTo(H(0, -23));
         path.quadTo(Er(6, -23), Er(11, -22));
@@ -54,7 +57,20 @@ Path Art::profile(const Drawing& d, const Pose& p) const {
         path.cubicTo(d.left[1], l0, H(-37, -11));
     }
     path.close();
+}
+
+}  // namespace
+
+Path Art::profile(const Drawing& d, const Pose& p) const {
+    Path path;
+    traceProfile(d, p, kind == PetKind::blackCat && !skin, path);
     return path;
+}
+
+Path Art::profile(const Drawing& d, const Pose& p, double tolerance) const {
+    ChordPath path(tolerance);
+    traceProfile(d, p, kind == PetKind::blackCat && !skin, path);
+    return path.path();
 }
 
 }  // namespace quillbox

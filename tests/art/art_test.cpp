@@ -69,6 +69,46 @@ TEST(Art, FillWidthGrowsTheShape) {
     EXPECT_EQ(pixelAt(r, 100, 100).r, 255);
 }
 
+// Ovals against the fill of the same ellipse's curves, in frames that scale it alike, stretch
+// it and turn it, small and large in the bitmap: no pixel's coverage moves by more than an edge
+// within Art::flatness of a pixel may, and the covered area stays close to the ellipse's.
+TEST(Art, OvalsKeepToTheirEllipses) {
+    struct Case {
+        double scale, sx, sy, angle, rx, ry;
+    };
+    const Case cases[] = {
+        {1, 1, 1, 0, 2, 2}, {2, 1, 1, 0, 9, 9}, {1, 4, 1, 0.5, 5, 2}, {1, 1, 5, -1.1, 3, 4}, {8, 1, 1, 0, 10, 6},
+    };
+    for (const Case& c : cases) {
+        Raster oval(200, 200, c.scale), curves(200, 200, c.scale);
+        const double centre = 100 / c.scale;
+        const Art art(oval.g);
+        art.local(centre, centre, c.angle, c.sx, c.sy, [&] { art.oval(0, 0, c.rx, c.ry, 0x000000); });
+        {
+            CanvasSave saved(curves.g);
+            curves.g.translate(centre, centre);
+            curves.g.rotate(c.angle);
+            curves.g.scale(c.sx, c.sy);
+            curves.g.setFillColor(color(0x000000));
+            curves.g.fillPath(Path::ellipse(Rect(-c.rx, -c.ry, 2 * c.rx, 2 * c.ry)));
+        }
+        int worst = 0;
+        double area = 0;
+        for (int y = 0; y < 200; ++y)
+            for (int x = 0; x < 200; ++x) {
+                worst = std::max(worst, std::abs(alphaAt(oval, x, y) - alphaAt(curves, x, y)));
+                area += alphaAt(oval, x, y);
+            }
+        EXPECT_LE(worst, 48) << "scale " << c.scale << " radii " << c.rx << ", " << c.ry;
+        // Within the flatness on both sides, the area comes within half the flatness times the
+        // perimeter of the ellipse's own (its semi-axes a and b in pixels).
+        const double a = c.rx * c.sx * c.scale, b = c.ry * c.sy * c.scale;
+        const double perimeter = std::numbers::pi * (3 * (a + b) - std::sqrt((3 * a + b) * (a + 3 * b)));
+        EXPECT_NEAR(area, 255 * std::numbers::pi * a * b, 255 * perimeter * Art::flatness / 2)
+            << "radii " << a << ", " << b;
+    }
+}
+
 // A kept shape drawn small and then large is drawn large as finely as a shape made for that
 // frame, and the same whatever scale it was kept at first.
 TEST(Art, KeptShapesFollowTheScale) {

@@ -432,6 +432,87 @@ TEST(Path, FlattenComponentsAndDump) {
     EXPECT_FALSE(parts[1].contains({25, 5}));
 }
 
+// Curves of every bend made into chords at fine, drawing and coarse tolerances: every point of
+// the curve lies within the tolerance of a chord, and a circle gets about the fewest chords an
+// inscribed polygon that close needs.
+TEST(Path, ChordsKeepWithinToleranceOfTheirCurves) {
+    struct Case {
+        const char* name;
+        Point p0, c1, c2, p3;
+    };
+    const Case cases[] = {
+        {"quarter circle", {20, 0}, {20, 11.05}, {11.05, 20}, {0, 20}},
+        {"s bend", {0, 0}, {30, 0}, {-10, 20}, {20, 20}},
+        {"cusp", {0, 0}, {30, 20}, {-10, 20}, {20, 0}},
+        {"nearly straight", {0, 0}, {10, 0.1}, {20, -0.1}, {30, 0}},
+        {"loop", {0, 0}, {40, 30}, {-20, 30}, {20, 0}},
+        {"control points on the ends", {0, 0}, {0, 0}, {5, 5}, {5, 5}},
+    };
+    for (const Case& c : cases)
+        for (const double tolerance : {0.01, 0.15, 1.0}) {
+            Path curve;
+            curve.moveTo(c.p0);
+            curve.cubicTo(c.c1, c.c2, c.p3);
+            const std::vector<Contour> flat = curve.flattened(tolerance);
+            ASSERT_EQ(flat.size(), 1u);
+            const std::vector<Point>& chords = flat[0].points;
+            ASSERT_GE(chords.size(), 2u);
+            EXPECT_EQ(chords.front(), c.p0);
+            EXPECT_EQ(chords.back(), c.p3);
+            double worst = 0;
+            for (int i = 0; i <= 1000; ++i) {
+                const double t = i / 1000.0, u = 1 - t;
+                const Point q =
+                    c.p0 * (u * u * u) + c.c1 * (3 * u * u * t) + c.c2 * (3 * u * t * t) + c.p3 * (t * t * t);
+                double nearest = INFINITY;
+                for (std::size_t k = 0; k + 1 < chords.size(); ++k)
+                    nearest = std::min(nearest, distanceToSegment(q, chords[k], chords[k + 1]));
+                worst = std::max(worst, nearest);
+            }
+            EXPECT_LE(worst, tolerance) << c.name << " within " << tolerance;
+        }
+    // No inscribed polygon within 0.15 of a circle of radius 20 has fewer than 26 sides.
+    const std::vector<Contour> circle = Path::ellipse(Rect(-20, -20, 40, 40)).flattened(0.15);
+    ASSERT_EQ(circle.size(), 1u);
+    EXPECT_LE(circle[0].points.size() - 1, 30u);
+}
+
+// Outlines built as chords are the chords of the same outline built as curves, point for point,
+// and fill as the curves do; a curve with a point that is not finite gives no flood of chords.
+TEST(Path, ChordPathIsThePathsChords) {
+    auto trace = [](auto& pen) {
+        pen.moveTo({0, 0});
+        pen.quadTo({10, -8}, {20, 0});
+        pen.cubicTo({25, 10}, {15, 20}, {10, 20});
+        pen.lineTo({0, 15});
+        pen.close();
+        pen.moveTo({30, 0});
+        pen.cubicTo({40, 0}, {40, 10}, {30, 10});
+        pen.close();
+    };
+    for (const double tolerance : {0.05, 0.3}) {
+        Path curves;
+        trace(curves);
+        ChordPath pen(tolerance);
+        trace(pen);
+        const Path chords = pen.path();
+        ASSERT_NE(chords.polygons(), nullptr);
+        EXPECT_EQ(chords.dump(), curves.chords(tolerance).dump());
+        EXPECT_EQ(chords.chords(tolerance).polygons(), chords.polygons()) << "polygons stay as they are";
+        for (const Point p : {Point{10, 5}, Point{10, -2.5}, Point{33, 5}, Point{5, 17}})
+            EXPECT_TRUE(chords.contains(p)) << p;
+        for (const Point p : {Point{10, -5}, Point{25, 5}, Point{38.5, 5}}) EXPECT_FALSE(chords.contains(p)) << p;
+    }
+    ChordPath broken(0.01);
+    broken.moveTo({0, 0});
+    broken.cubicTo({std::numeric_limits<double>::quiet_NaN(), 0}, {10, 10}, {20, 0});
+    broken.lineTo({10, -10});
+    broken.close();
+    const Path made = broken.path();
+    ASSERT_NE(made.polygons(), nullptr);
+    EXPECT_EQ(made.polygons()->points.size(), 4u) << "the curve as its chord: three corners and the first again";
+}
+
 TEST(Path, BooleansAndContainment) {
     const Path a = Path::ellipse(Rect(0, 0, 20, 20));
     const Path b = Path::ellipse(Rect(10, 0, 20, 20));
