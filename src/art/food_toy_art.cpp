@@ -185,11 +185,13 @@ void Art::yarn(double angle) const { rolling(Roll::yarn, angle); }
 
 namespace {
 
-// A disc (inner 0) or ring about the origin as polygons whose sides keep within the tolerance
-// of its circles, half of it inside them and half outside (each polygon has its circle's
-// area), made once per drawing thread for each step of half an octave of the tolerance, within
-// the step's finer end. Its curves are not flattened again every frame, and a ring has no seam
-// where a stroke of a circle would start and end.
+// A ring about the origin (a disc for inner 0, to clip to) as polygons whose sides keep within
+// the tolerance of its circles, half of it inside them and half outside (each polygon has its
+// circle's area), made once per drawing thread for each step of half an octave of the
+// tolerance, within the step's finer end. Unlike a stroke of a circle, whose region the
+// rasteriser is handed through QPainter's stroker or, as a stroke region, with round caps
+// overlapping where the circle starts and ends (an edge pixel painted darker there), it is one
+// polygon wound once all round.
 const Path& keptRing(double outer, double inner, double tolerance) {
     struct Kept {
         double outer, inner;
@@ -221,11 +223,9 @@ const Path& keptRing(double outer, double inner, double tolerance) {
     return kept.back().path;
 }
 
-// The disc of radius r centred at (x, y), or the ring from r in to inner, filled at alpha 1.
-void disc(const Art& art, double x, double y, double r, int colour, double inner = 0) {
-    CanvasSave saved(art.g);
-    art.g.translate(x, y);
-    art.fill(keptRing(r, inner, art.pixels(Art::flatness)), colour);
+// The ring about the origin from radius outer in to inner, filled at alpha 1.
+void ring(const Art& art, double outer, double inner, int colour) {
+    art.fill(keptRing(outer, inner, art.pixels(Art::flatness)), colour);
 }
 
 // A toy's fixed shapes in its own frame, x right and y down about its centre, made once.
@@ -284,24 +284,24 @@ void Art::yarnBall(double angle) const {
     stroke(strand, kYarnLight, 1.9);
     const ToyShapes& t = toyShapes();
     local(0, 0, angle, 1, 1, [&] {
-        disc(*this, 0, 0, 21, ink);
-        disc(*this, 0, 0, 18.1, kYarnLight);
-        disc(*this, -1.9, -2.1, 15.5, kYarnMiddle);
+        oval(0, 0, 21, 21, ink);
+        oval(0, 0, 18.1, 18.1, kYarnLight);
+        oval(-1.9, -2.1, 15.5, 15.5, kYarnMiddle);
         strokeKept(t.yarnWraps, kYarnDark, 2);
         fill(t.yarnMiddle, kYarnMiddle);
         strokeKept(t.yarnOver, kYarnDark, 2);
         strokeKept(t.yarnShine, 0xFFBBAA, 2.4);
         strokeKept(t.yarnGlint, 0xFFC0A8, 2);
         // The rim: a stroke 2.9 wide round the circle of radius 19.55.
-        disc(*this, 0, 0, 21, ink, 18.1);
+        ring(*this, 21, 18.1, ink);
     });
 }
 
 void Art::ballToy() const {
     const ToyShapes& t = toyShapes();
-    disc(*this, 0, 0, 21, ink);
-    disc(*this, 0, 0, 17.9, 0x5070EC);
-    disc(*this, -1.5, -2.2, 15.3, 0x57ACFF);
+    oval(0, 0, 21, 21, ink);
+    oval(0, 0, 17.9, 17.9, 0x5070EC);
+    oval(-1.5, -2.2, 15.3, 15.3, 0x57ACFF);
     g.clip(keptRing(18, 0, pixels(flatness)));
     fill(t.ballPatch, 0xFFD339);
     strokeKept(t.ballBands[0], 0xFFF6D9, 2.7);
@@ -355,7 +355,7 @@ void Art::bubble(double phase) const {
     const ToyShapes& t = toyShapes();
     local(32, 32, 0, 1, 1, [&] {
         // The rim: a stroke 3 wide round the circle of radius 22.5.
-        disc(*this, 0, 0, 24, 0x254061, 21);
+        ring(*this, 24, 21, 0x254061);
         {
             // The film is painted into a layer of its own box and composited from there: a
             // gradient painted straight onto the bitmap counts as painting all of it, which the
