@@ -199,7 +199,12 @@ PixelRect paintedBox(const std::uint32_t* argb, int width, int height, int strid
 void RowMask::reset(int height) {
     const auto rows = static_cast<std::size_t>(std::max(0, height));
     runs_.resize(rows);
-    for (auto& runs : runs_) runs.clear();
+    // Room for a row's old runs and new ones side by side, so that rows read again as the
+    // pet moves seldom allocate.
+    for (auto& runs : runs_) {
+        runs.clear();
+        runs.reserve(8);
+    }
     spans_.assign(rows, {0, -1});
 }
 

@@ -31,11 +31,6 @@ FloatingPanel::FloatingPanel(Kind kind) : QWidget(nullptr), kind_(kind) {
         // A managed panel's window manager moves it and hands it on: Qt hears of that.
         shape::selectForQt(window, kind == Kind::managed);
     }
-    // A panel that moved itself tells Qt where it stands once it has stood still for a
-    // moment, so that the moves of a walk never reach Qt.
-    tellQt_.setSingleShot(true);
-    tellQt_.setInterval(300);
-    QObject::connect(&tellQt_, &QTimer::timeout, this, [this] { tellQt(false); });
 }
 
 FloatingPanel::~FloatingPanel() = default;
@@ -126,7 +121,7 @@ void FloatingPanel::replaceCopy(const QImage& image, const QRect& painted) {
     copyChangedRows(source, copyPainted_);
 }
 
-void FloatingPanel::setImage(const QImage& image, const QRect& painted) {
+void FloatingPanel::setImage(const QImage& image, const QRect& painted, bool held) {
     // The panel keeps a copy of its own: the caller goes on painting into its picture. A
     // picture of the same size and kind is compared with it only inside the boxes painted
     // then and now (both are zero elsewhere) and copied only in the rows that differ, whose
@@ -176,8 +171,8 @@ void FloatingPanel::setImage(const QImage& image, const QRect& painted) {
     // new shape uncovers shows them at once; a hidden panel keeps them for its next show.
     if (!dirty.isEmpty()) direct_->put(shown(), dirty & rect());
     updateShapes();
-    shape::flush();
-    unsent_ = false;
+    unsent_ = true;
+    if (!held) send();
 }
 
 void FloatingPanel::send() {

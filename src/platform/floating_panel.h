@@ -10,7 +10,6 @@
 #pragma once
 
 #include <QImage>
-#include <QTimer>
 #include <QWidget>
 
 #include <cstdint>
@@ -20,6 +19,7 @@
 
 #include "model/geometry.h"
 #include "platform/alpha_mask.h"
+#include "platform/deadline_timer.h"
 #include "platform/screen_mapping.h"
 #include "platform/window_image.h"
 
@@ -43,12 +43,13 @@ public:
     void setFrame(const Rect& frame, const ScreenMapping& mapping, bool held = false);
     // The contents, drawn over the whole panel (any size; it is scaled to the panel). The
     // panel keeps a copy. `painted` is a box of the picture outside which every pixel is
-    // zero: only it and the last picture's box are compared with the copy.
-    void setImage(const QImage& image, const QRect& painted);
+    // zero: only it and the last picture's box are compared with the copy. A held picture
+    // waits for `send`, or for the event loop to wait, to reach the server.
+    void setImage(const QImage& image, const QRect& painted, bool held = false);
     void setImage(const QImage& image) { setImage(image, image.rect()); }
     void setInput(Input input);
     void setCompositing(bool compositing);
-    // Sends a held move that no picture took along.
+    // Sends a held move or picture.
     void send();
 
     [[nodiscard]] std::uint32_t windowNumber();
@@ -78,9 +79,11 @@ private:
     // Where the window stands or was last asked to stand, in root pixels: Qt hears of the
     // panel's own moves only when it stands still (`tellQt_`).
     std::optional<QRect> placed_;
-    bool unsent_ = false;  // a move waits in the connection's buffer
+    bool unsent_ = false;  // a move or a picture waits in the connection's buffer
     bool movedSinceSync_ = false;  // a move of our own that Qt's next request must follow
-    QTimer tellQt_;
+    // A panel that moved itself tells Qt where it stands once it has stood still for a
+    // moment, so that the moves of a walk never reach Qt.
+    DeadlineTimer tellQt_{std::chrono::milliseconds(300), [this] { tellQt(false); }};
     QImage image_;
     Input input_ = Input::none;
     bool compositing_ = false;

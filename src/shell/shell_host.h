@@ -34,9 +34,10 @@ public:
     [[nodiscard]] virtual Rect frame() const = 0;
     // A move may wait for the frame's picture or `send`.
     virtual void setFrame(const Rect& frame) = 0;
-    // `painted` is a box of the picture outside which every pixel is zero.
+    // `painted` is a box of the picture outside which every pixel is zero. The picture, too,
+    // may wait for `send`.
     virtual void setImage(const QImage& image, const QRect& painted) = 0;
-    // Sends a move that no picture took along.
+    // Sends the moves and pictures that wait.
     virtual void send() {}
     [[nodiscard]] virtual bool visible() const = 0;
     // Shows the panel above other windows without activating anything.

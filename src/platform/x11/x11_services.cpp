@@ -17,6 +17,7 @@
 #include <deque>
 #include <limits>
 #include <memory>
+#include <optional>
 
 #include "platform/desktop_scale.h"
 #include "platform/desktop_services.h"
@@ -125,10 +126,14 @@ public:
 
     bool connected() const override { return !xcb_connection_has_error(x_.c); }
 
+    // Asked several times a frame; worked out again once the screens have changed.
     ScreenMapping mapping() override {
-        QScreen* primary = QGuiApplication::primaryScreen();
-        if (!primary) return {};
-        return ScreenMapping(nativeRect(primary, primary->geometry()), scale_);
+        if (!mapping_) {
+            QScreen* primary = QGuiApplication::primaryScreen();
+            if (!primary) return {};
+            mapping_ = ScreenMapping(nativeRect(primary, primary->geometry()), scale_);
+        }
+        return *mapping_;
     }
 
     std::vector<Screen> screens() override {
@@ -232,6 +237,7 @@ private:
 
     void watchScreens() {
         auto changed = [this] {
+            mapping_.reset();
             pointer_.moved();  // a new screen layout may have moved it
             if (!screensTimer_.isActive()) screensTimer_.start();
         };
@@ -278,11 +284,25 @@ private:
         if (!pending_.empty()) scheduleDrain();
     }
 
+    // The socket is read once, after the queue: xcb reads it again whenever its queue runs
+    // dry, which would end every take with a read that finds nothing. What did not fit in
+    // the one read stays in the socket, which tells the loop or the next reading.
     void take(bool fromSocket) {
-        while (xcb_generic_event_t* event = fromSocket ? xcb_poll_for_event(x_.c) : xcb_poll_for_queued_event(x_.c)) {
-            if (notice(*event)) pending_.emplace_back(event);
-            else std::free(event);
+        takeFrom(xcb_poll_for_queued_event);
+        if (!fromSocket) return;
+        if (xcb_generic_event_t* event = xcb_poll_for_event(x_.c)) {
+            keep(event);
+            takeFrom(xcb_poll_for_queued_event);
         }
+    }
+
+    void takeFrom(xcb_generic_event_t* (*next)(xcb_connection_t*)) {
+        while (xcb_generic_event_t* event = next(x_.c)) keep(event);
+    }
+
+    void keep(xcb_generic_event_t* event) {
+        if (notice(*event)) pending_.emplace_back(event);
+        else std::free(event);
     }
 
     // Tells the window list and the pointer of an event; whether `handle` wants it too.
@@ -357,6 +377,7 @@ private:
     std::uint8_t fixesEventBase_ = 0;
     bool compositing_ = false;
     int scale_ = 1;
+    std::optional<ScreenMapping> mapping_;
     std::deque<xcb_generic_event_t*> pending_;
     std::unique_ptr<QSocketNotifier> notifier_;
     QTimer drainTimer_;

@@ -30,7 +30,9 @@ public:
 
     [[nodiscard]] Rect frame() const override { return frame_; }
     void setFrame(const Rect& frame) override;
-    void setImage(const QImage& image, const QRect& painted) override { panel_.setImage(image, painted); }
+    // The desktop sends a frame's pictures and moves, of all its panels, in one write at the
+    // frame's end.
+    void setImage(const QImage& image, const QRect& painted) override { panel_.setImage(image, painted, true); }
     void send() override { panel_.send(); }
     [[nodiscard]] bool visible() const override { return panel_.isVisible(); }
     void orderFront() override;
