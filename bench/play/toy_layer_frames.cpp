@@ -3,10 +3,12 @@
 // and a hash of every frame's pixels: two builds that print the same hashes drew the same
 // pictures. A fixed amount of work, for instruction counts under callgrind.
 //
-//   toy_layer_frames [--fast] [--scale K] [play]
+//   toy_layer_frames [--fast] [--scale K] [--frames FILE] [play]
 //     play: yarn, ball, chestnut, bubbles, leaf (all by default)
 //     --fast: no hashes and no window in front, the desktop's frames of a play in the open
 //     --scale K: only at K pixels a unit (0.8 or 1.6)
+//     --frames FILE: every frame's pixels written to FILE one after another, for counting the
+//     pixels two builds paint differently
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
@@ -54,11 +56,18 @@ int main(int argc, char** argv) {
     bool fast = false;
     double scale = 0;
     std::string only;
+    std::FILE* out = nullptr;
     for (int i = 1; i < argc; ++i) {
         if (std::strcmp(argv[i], "--fast") == 0) {
             fast = true;
         } else if (std::strcmp(argv[i], "--scale") == 0 && i + 1 < argc) {
             scale = std::atof(argv[++i]);
+        } else if (std::strcmp(argv[i], "--frames") == 0 && i + 1 < argc) {
+            out = std::fopen(argv[++i], "wb");
+            if (!out) {
+                std::perror(argv[i]);
+                return 1;
+            }
         } else {
             only = argv[i];
         }
@@ -81,11 +90,14 @@ int main(int argc, char** argv) {
                 ++frames;
                 if (fast) return;
                 const Raster& r = *picture.raster();
-                hash = fnv(hash, r.g.pixels(), static_cast<std::size_t>(r.width) * r.height * 4);
+                const std::size_t bytes = static_cast<std::size_t>(r.width) * r.height * 4;
+                hash = fnv(hash, r.g.pixels(), bytes);
+                if (out) std::fwrite(r.g.pixels(), 1, bytes, out);
             });
             std::printf("%-9s %.1f px/unit  %4d frames  %4d drawn  %016llx\n", p.name, k, frames, drawn,
                         static_cast<unsigned long long>(hash));
         }
     }
+    if (out) std::fclose(out);
     return 0;
 }

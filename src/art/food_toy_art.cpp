@@ -1,6 +1,7 @@
 // Food and toys: the served food with its bites, the banana held in two hands, the yarn
 // ball, ball and chestnut, the leaf and the soap bubble. Every picture fills a 64 x 64 box,
 // x right and y down, centred on (32, 32).
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <vector>
@@ -56,24 +57,36 @@ const FoodDetails& foodDetails() {
     return d;
 }
 
-// What is left of an item and its box. The share left changes only while a
-// bite is taken, so the last one asked for is kept for each kind of food: most frames draw the
-// same piece again.
+// What is left of an item, its box and the region of its outline's stroke. The share left
+// changes only while a bite is taken, so the last one asked for is kept for each kind of food:
+// most frames draw the same piece again (the banana's hands move while it stays whole).
 struct Remains {
     double remaining = -1;
     Path kept;
     Rect box;
+    double within = -1;  // the tolerance the outline's region was made within
+    Path outline;
 };
 
-const Remains& remainsOf(Food food, double remaining) {
+Remains& remainsOf(Food food, double remaining) {
     thread_local std::array<Remains, 4> last;
     Remains& r = last[static_cast<std::size_t>(food) & 3];
     if (r.remaining != remaining) {
         r.kept = foodPiece(food, remaining);
         r.box = r.kept.isEmpty() ? Rect() : r.kept.bounds();
         r.remaining = remaining;
+        r.within = -1;
     }
     return r;
+}
+
+// The region of the piece's outline stroked 3.6 wide, as Art::stroke makes it at the tolerance.
+const Path& outlineOf(Remains& r, double within) {
+    if (r.within != within) {
+        r.outline = r.kept.strokeRegion(3.6, within);
+        r.within = within;
+    }
+    return r.outline;
 }
 
 }  // namespace
@@ -84,7 +97,7 @@ void Art::meal(Food food, double time, double remaining) const {
         return;
     }
     if (remaining <= 0.001) return;
-    const Remains& remains = remainsOf(food, remaining);
+    Remains& remains = remainsOf(food, remaining);
     const Path& kept = remains.kept;
     if (kept.isEmpty()) return;
     const Rect r = remains.box;
@@ -122,7 +135,11 @@ void Art::meal(Food food, double time, double remaining) const {
                 break;
             }
         });
-        stroke(kept, ink, 3.6);
+        if (g.lineJoin() == LineJoin::round) {
+            fill(outlineOf(remains, pixels(strokeFlatness)), ink);
+        } else {
+            stroke(kept, ink, 3.6);
+        }
     });
 }
 
@@ -168,36 +185,75 @@ void Art::yarn(double angle) const { rolling(Roll::yarn, angle); }
 
 namespace {
 
+// A ring about the origin (a disc for inner 0, to clip to) as polygons whose sides keep within
+// the tolerance of its circles, half of it inside them and half outside (each polygon has its
+// circle's area), made once per drawing thread for each step of half an octave of the
+// tolerance, within the step's finer end. Unlike a stroke of a circle, whose region the
+// rasteriser is handed through QPainter's stroker or, as a stroke region, with round caps
+// overlapping where the circle starts and ends (an edge pixel painted darker there), it is one
+// polygon wound once all round.
+const Path& keptRing(double outer, double inner, double tolerance) {
+    struct Kept {
+        double outer, inner;
+        int step;
+        Path path;
+    };
+    thread_local std::vector<Kept> kept;
+    const int step = static_cast<int>(std::floor(2 * std::log2(std::max(tolerance, 1e-6))));
+    for (const Kept& k : kept)
+        if (k.outer == outer && k.inner == inner && k.step == step) return k.path;
+    if (kept.size() >= 64) kept.erase(kept.begin());
+    const double within = std::exp2(0.5 * step);
+    Path path;
+    std::vector<Point> corners;
+    // The hole runs the other way round, so that it winds to nothing inside.
+    auto circle = [&](double r, double turn) {
+        const double n = std::clamp(std::ceil(pi / std::acos(std::clamp(1 - within / r, -1.0, 1.0))), 8.0, 1024.0);
+        const double corner = r * std::sqrt(2 * pi / (n * std::sin(2 * pi / n)));
+        corners.clear();
+        for (int i = 0; i < static_cast<int>(n); ++i) {
+            const double a = turn * 2 * pi * i / n;
+            corners.push_back({corner * std::cos(a), corner * std::sin(a)});
+        }
+        path.addPolygon(corners);
+    };
+    circle(outer, 1);
+    if (inner > 0) circle(inner, -1);
+    kept.push_back(Kept{outer, inner, step, std::move(path)});
+    return kept.back().path;
+}
+
+// The ring about the origin from radius outer in to inner, filled at alpha 1.
+void ring(const Art& art, double outer, double inner, int colour) {
+    art.fill(keptRing(outer, inner, art.pixels(Art::flatness)), colour);
+}
+
 // A toy's fixed shapes in its own frame, x right and y down about its centre, made once.
 struct ToyShapes {
-    Path yarnWraps[5];  // under the wound middle
+    Path yarnWraps;  // under the wound middle, five strands stroked in one fill
     Path yarnMiddle;
-    Path yarnOver[3];   // over it
+    Path yarnOver;   // over it, three strands
     Path yarnShine, yarnGlint;
-    Path yarnRim;
-    Path ballClip, ballPatch, ballBands[2];
+    Path ballPatch, ballBands[2];
     Path nut, nutCap, nutShine;
     Path blade, bladeShade, stem, vein;
-    Path bubbleRim, bubbleGleams[5], bubbleSparkle;
+    Path bubbleGleams[5], bubbleSparkle;
 };
 
 const ToyShapes& toyShapes() {
     static const ToyShapes shapes = [] {
         ToyShapes t;
-        t.yarnWraps[0] = Line(-18, 6).q(-10, -13, 9, -16).path;
-        t.yarnWraps[1] = Line(-17, -2).q(-12, -13, -1, -18).path;
-        t.yarnWraps[2] = Line(-10, -3).q(-14, 9, -6, 18).path;
-        t.yarnWraps[3] = Line(-4, -8).q(-5, 7, 3, 18).path;
-        t.yarnWraps[4] = Line(3, -13).q(14, 5, 9, 16).path;
+        for (const Line& wrap : {Line(-18, 6).q(-10, -13, 9, -16), Line(-17, -2).q(-12, -13, -1, -18),
+                                 Line(-10, -3).q(-14, 9, -6, 18), Line(-4, -8).q(-5, 7, 3, 18),
+                                 Line(3, -13).q(14, 5, 9, 16)})
+            t.yarnWraps.addPath(wrap.path);
         t.yarnMiddle =
             Line(-18, 6).q(-9, 6, 2, -7).q(8, -14, 11, -14).q(16, -10, 18, -4).q(8, 10, -12, 14).q(-17, 9, -18, 6).z().path;
-        t.yarnOver[0] = Line(-18, 6).q(-9, 6, 2, -7).q(8, -14, 11, -14).path;
-        t.yarnOver[1] = Line(-16, 10).q(0, 7, 15, -11).path;
-        t.yarnOver[2] = Line(-12, 14).q(8, 10, 18, -4).path;
+        for (const Line& over :
+             {Line(-18, 6).q(-9, 6, 2, -7).q(8, -14, 11, -14), Line(-16, 10).q(0, 7, 15, -11), Line(-12, 14).q(8, 10, 18, -4)})
+            t.yarnOver.addPath(over.path);
         t.yarnShine = Line(-13, -7).q(-10, -12, -5, -14).path;
         t.yarnGlint = Line(0, -1).l(4, -5).path;
-        t.yarnRim = Path::ellipse(Rect(-19.55, -19.55, 39.1, 39.1));
-        t.ballClip = Path::ellipse(Rect(-18, -18, 36, 36));
         t.ballPatch = Line(-12, -14).c(1, -13, 12, -3, 13, 14).l(14, 20).l(1, 19).c(2, 6, -8, -4, -18, -4).l(-19, -15).z().path;
         t.ballBands[0] = Line(-13, -14).c(1, -13, 12, -3, 13, 14).path;
         t.ballBands[1] = Line(-18, -4).c(-8, -4, 2, 6, 1, 19).path;
@@ -208,7 +264,6 @@ const ToyShapes& toyShapes() {
         t.bladeShade = Line(-11, 11).q(8, -1, 17, -16).c(19, 4, 8, 18, -11, 11).z().path;
         t.stem = Line(-18, 18).q(-6, 8, 8, -7).path;
         t.vein = Line(-3, -7).l(-3, 4).l(7, 4).path;
-        t.bubbleRim = Path::ellipse(Rect(-22.5, -22.5, 45, 45));
         t.bubbleGleams[0] = Line(-19, -6).q(0, -31, 18, -8).path;
         t.bubbleGleams[1] = Line(-18, 8).q(-14, 18, 1, 19).path;
         t.bubbleGleams[2] = Line(1, 19).q(10, 19, 15, 12).path;
@@ -232,14 +287,13 @@ void Art::yarnBall(double angle) const {
         oval(0, 0, 21, 21, ink);
         oval(0, 0, 18.1, 18.1, kYarnLight);
         oval(-1.9, -2.1, 15.5, 15.5, kYarnMiddle);
-        for (const Path& wrap : t.yarnWraps) strokeKept(wrap, kYarnDark, 2);
+        strokeKept(t.yarnWraps, kYarnDark, 2);
         fill(t.yarnMiddle, kYarnMiddle);
-        for (const Path& over : t.yarnOver) strokeKept(over, kYarnDark, 2);
+        strokeKept(t.yarnOver, kYarnDark, 2);
         strokeKept(t.yarnShine, 0xFFBBAA, 2.4);
         strokeKept(t.yarnGlint, 0xFFC0A8, 2);
-        g.setStrokeColor(color(ink));
-        g.setLineWidth(2.9);
-        g.strokePath(t.yarnRim);
+        // The rim: a stroke 2.9 wide round the circle of radius 19.55.
+        ring(*this, 21, 18.1, ink);
     });
 }
 
@@ -248,7 +302,7 @@ void Art::ballToy() const {
     oval(0, 0, 21, 21, ink);
     oval(0, 0, 17.9, 17.9, 0x5070EC);
     oval(-1.5, -2.2, 15.3, 15.3, 0x57ACFF);
-    g.clip(t.ballClip);
+    g.clip(keptRing(18, 0, pixels(flatness)));
     fill(t.ballPatch, 0xFFD339);
     strokeKept(t.ballBands[0], 0xFFF6D9, 2.7);
     strokeKept(t.ballBands[1], 0xFFF6D9, 2.7);
@@ -266,14 +320,16 @@ void Art::chestnut() const {
 }
 
 void Art::leaf(double phase) const {
-    // The flattening changes the leaf's scale every frame: its strokes are made anew each time.
+    // The strokes are made in the leaf's own frame and flattened with it, so their regions do
+    // not change as it flattens: they are kept for each half octave of the frame's scale, which
+    // the flattening moves every frame.
     const ToyShapes& t = toyShapes();
     local(32, 32, phase, 1, 0.9 + 0.1 * std::cos(2 * phase), [&] {
         fill(t.blade, 0x9CE655);
         fill(t.bladeShade, 0x41B87A);
-        stroke(t.blade, ink, 3.5);
-        stroke(t.stem, 0x1B4535, 2.9);
-        stroke(t.vein, 0x1B4535, 2.4);
+        strokeShape(t.blade, ink, 3.5);
+        strokeShape(t.stem, 0x1B4535, 2.9);
+        strokeShape(t.vein, 0x1B4535, 2.4);
     });
 }
 
@@ -286,15 +342,30 @@ const std::vector<GradientStop>& Art::soap() {
     return stops;
 }
 
+namespace {
+
+// The bubble film's box about its centre, with room for its antialiased edge.
+const Rect kBubbleBox(-26, -26, 52, 52);
+
+}  // namespace
+
 void Art::bubble(double phase) const {
     static constexpr int gleams[] = {0xD4FBFF, 0x7FF6E9, 0xFFDE85, 0xFF9ECA, 0xFFFFFF};
     static constexpr double widths[] = {3.2, 3.8, 3.8, 3.8, 5.5};
     const ToyShapes& t = toyShapes();
     local(32, 32, 0, 1, 1, [&] {
-        g.setLineWidth(3);
-        g.setStrokeColor(color(0x254061));
-        g.strokePath(t.bubbleRim);
-        g.fillRadialGradient({0, 0}, 21.2, soap());
+        // The rim: a stroke 3 wide round the circle of radius 22.5.
+        ring(*this, 24, 21, 0x254061);
+        {
+            // The film is painted into a layer of its own box and composited from there: a
+            // gradient painted straight onto the bitmap counts as painting all of it, which the
+            // next frame would clear and the panel compare in full.
+            CanvasSave saved(g);
+            g.clip(kBubbleBox);
+            g.beginTransparencyLayer();
+            g.fillRadialGradient({0, 0}, 21.2, soap());
+            g.endTransparencyLayer();
+        }
         // The highlights only wobble: a grown bubble keeps their scale, and their regions.
         local(0, 0, 0.18 * std::sin(2.2 * phase), 1, 1, [&] {
             for (int i = 0; i < 5; ++i) strokeKept(t.bubbleGleams[i], gleams[i], widths[i]);

@@ -9,11 +9,15 @@ namespace quillbox {
 
 void BallPlay::draw(const Art& art) const {
     Canvas& g = art.g;
-    // The shadow fades as the toy rises and is gone 120 above its resting height.
+    // The shadow fades as the toy rises and is gone 120 above its resting height: a circle
+    // made once, stretched over the shadow's box by the frame.
     {
+        thread_local const Path unit = Path::ellipse(Rect(-1, -1, 2, 2));
         CanvasSave saved(g);
+        g.translate(position.x, 0);
+        g.scale(23, 3);
         g.setFillColor(color(0x25192C, 0.18 * clamp(1 - (position.y - 21) / 120, 0, 1)));
-        g.fillEllipse(Rect(position.x - 23, -3, 46, 6));
+        g.fillPath(unit);
     }
     art.local(position.x - 32, -32 - position.y, [&] { art.rolling(item, angle); });
 

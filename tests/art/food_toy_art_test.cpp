@@ -1,7 +1,11 @@
 // Pixel probes of the food and toy pictures in the 64-point box, drawn at 2 pixels per point.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
+#include <functional>
 #include <numbers>
+#include <thread>
 #include <vector>
 
 #include "art/art.h"
@@ -144,4 +148,50 @@ TEST(ToyArt, YarnTurnsOnlyTheBall) {
     Art art(raster.g);
     art.rolling(Roll::yarn, pi);  // w = 2.4 sin(pi) = 0: the strand ends at (29.7, 19) from the centre
     EXPECT_GT(alphaAt(raster, static_cast<int>((32 + 29) * kScale), static_cast<int>((32 + 19) * kScale)), 100);
+}
+
+// The toys' discs, rings and outlines are kept per drawing thread for the tolerance each
+// density asks for: a picture drawn after pictures at other densities and of other shares of a
+// food is the one a fresh thread draws, and a picture at another density is drawn anew.
+TEST(ToyArt, KeptShapesFollowTheDensityAndGiveTheSamePixelsWhateverCameBefore) {
+    const std::vector<std::function<void(const Art&)>> pictures = {
+        [](const Art& art) { art.rolling(Roll::yarn, 0.7); },
+        [](const Art& art) { art.rolling(Roll::ball, 2.1); },
+        [](const Art& art) { art.bubble(0.4); },
+        [](const Art& art) { art.meal(Food::fish, 0, 0.5); },
+        [](const Art& art) {
+            Serving serving{.foodX = 0, .centerX = 10, .foodLeft = 1, .fruitLift = 0.6, .turn = -1};
+            art.serve(Food::banana, serving);
+        },
+    };
+    auto draw = [&](double scale) {
+        std::vector<std::vector<std::uint8_t>> out;
+        PetSkin monkey;
+        monkey.species = PetSkin::Species::monkey;
+        monkey.coat = 0x8A5A3C;
+        const int side = static_cast<int>(std::ceil(64 * scale));
+        for (const auto& picture : pictures) {
+            Raster raster(side, side, scale);
+            raster.clear();
+            picture(Art(raster.g, PetKind::blackCat, &monkey));
+            const std::uint8_t* p = raster.g.pixels();
+            out.emplace_back(p, p + static_cast<std::size_t>(side) * side * 4);
+        }
+        return out;
+    };
+    for (const double scale : {0.8, 1.6, 3.0}) {
+        std::vector<std::vector<std::uint8_t>> fresh;
+        std::thread([&] { fresh = draw(scale); }).join();
+        // This thread has drawn the same pictures at the other densities, and other shares of the
+        // fish at this one, since.
+        for (const double other : {0.5, 1.0, 2.0}) draw(other);
+        for (const double left : {0.3, 0.9}) {
+            Raster raster(128, 128, scale);
+            raster.clear();
+            Art(raster.g).meal(Food::fish, 0, left);
+        }
+        const auto now = draw(scale);
+        ASSERT_EQ(now.size(), fresh.size());
+        for (std::size_t i = 0; i < now.size(); ++i) EXPECT_EQ(now[i], fresh[i]) << "picture " << i << " at " << scale;
+    }
 }

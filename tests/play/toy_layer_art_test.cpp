@@ -269,5 +269,34 @@ TEST(ToyLayerPicture, EveryFrameMatchesTheLayerDrawnInFull) {
     }
 }
 
+// The bitmap tells the box it painted: the next frame clears that box and the panel compares
+// and sends it. A bubble play's box holds its bubbles, never the whole layer, and no pixel
+// outside it is painted.
+TEST(ToyLayerPicture, ABubblePlayPaintsOnlyTheBoxOfItsBubbles) {
+    constexpr double k = 0.8;
+    Pet pet = testing::stagePet();
+    ToyPlay toy = testing::startPlay(pet, Prop::air, testing::book(Roll::yarn, Air::bubbles, Pace::playful));
+    ToyLayerPicture picture;
+    int withBubbles = 0;
+    testing::runPlay(pet, toy, Model::cat, nullptr, [&](const Pet&, const ToyPlay& now, int f) {
+        picture.paint(now, PetKind::blackCat, nullptr, k, {});
+        const Raster& r = *picture.raster();
+        const QRect box = r.g.painted();
+        int outside = 0;
+        int inside = 0;
+        for (int y = 0; y < r.height; ++y)
+            for (int x = 0; x < r.width; ++x) {
+                const bool in = box.contains(x, y);
+                (in ? inside : outside) += alphaAt(r, x, y) > 0;
+            }
+        ASSERT_EQ(outside, 0) << "frame " << f;
+        if (inside == 0) return;
+        ++withBubbles;
+        // The bubbles rise across the layer: their box is at most a few bubbles wide.
+        EXPECT_LT(static_cast<double>(box.width()) * box.height(), 0.5 * r.width * r.height) << "frame " << f;
+    });
+    EXPECT_GT(withBubbles, 100);
+}
+
 }  // namespace
 }  // namespace quillbox
