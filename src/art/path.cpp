@@ -833,53 +833,90 @@ Path Path::dilated(double r, double tolerance) const {
 
 namespace {
 
+// The corner of one side of a stroke of half-width r at the point `at`, where the centre line
+// turns from the direction d0 to d1 (unit vectors of the segments before and after it, of
+// lengths l0 and l1), on the side of n = (d.y, -d.x): from the end of the offset of the segment
+// before to the start of the offset of the one after. Turns away from the side go round,
+// within tolerance; turns toward it pass through the corner point where the offset segments
+// do not meet. Where they do meet, the corner is cut to that point, which takes away the two
+// bands' overlap there (the kite between the point, the corner and the ends of the offset
+// segments); so that the kite lies in both bands, an open line is cut where the point lies
+// within both segments, a ring (strict) only where the whole kite does. Returns the kite's reach
+// along either segment, where the corner is cut, and -1 where it is not.
+double addStrokeCorner(std::vector<Point>& out, Point at, Point d0, Point d1, double l0, double l1, double r,
+                       double tolerance, bool strict) {
+    const Point n0{d0.y * r, -d0.x * r}, n1{d1.y * r, -d1.x * r};
+    const double cross = d0.x * d1.y - d0.y * d1.x;
+    const double dot = d0.x * d1.x + d0.y * d1.y;
+    const double cn = dot;  // the normals turn as the directions do
+    if (cross > 1e-12 || (std::fabs(cross) <= 1e-12 && dot < 0)) {
+        // Away from this side: round, or the mitre point alone where it lies within tolerance of
+        // the round join.
+        if (cn > 0 && r * (1 / std::sqrt((1 + cn) / 2) - 1) <= tolerance) {
+            out.push_back(at + (n0 + n1) * (1 / (1 + cn)));
+            return -1;
+        }
+        out.push_back(at + n0);
+        addArcBetween(out, at, n0, r, cross > 1e-12 ? std::atan2(cross, dot) : std::numbers::pi, tolerance);
+        out.push_back(at + n1);
+    } else if (std::fabs(cross) <= 1e-12) {
+        out.push_back(at + n1);  // straight on
+    } else {
+        const double reach = r * std::sqrt(std::max(0.0, (1 - cn) / (1 + cn)));
+        const double kite = strict ? std::max(reach, -cross * r) : reach;
+        if (1 + cn > 1e-9 && kite <= std::min(l0, l1)) {
+            out.push_back(at + (n0 + n1) * (1 / (1 + cn)));
+            return kite;
+        }
+        out.push_back(at + n0);
+        out.push_back(at);
+        out.push_back(at + n1);
+    }
+    return -1;
+}
+
 // One side of a stroke of half-width r along the polyline p (two points at least, none
-// repeated), on the side of n = (d.y, -d.x) for each segment direction d, and the round cap
-// at its end: from p[0] + n r to the point of the cap opposite p.back() + n r, which is left
-// out (the other side starts there). Turns away from the side go round, within tolerance;
-// turns toward it pass through the corner point where the offset segments do not meet.
-void strokeSide(const std::vector<Point>& p, double r, double tolerance, std::vector<Point>& out,
-                std::vector<Point>& dir, std::vector<double>& len) {
-    const std::size_t n = p.size();
-    dir.resize(n - 1);
-    len.resize(n - 1);
-    for (std::size_t i = 0; i + 1 < n; ++i) {
-        const Point e = p[i + 1] - p[i];
+// repeated), on the side of n = (d.y, -d.x) for each segment direction d (see addStrokeCorner).
+// Open, it runs from p[0] + n r round the cap at its end to the point of the cap opposite
+// p.back() + n r, which is left out (the other side starts there). Closed, p runs on from its
+// last point back to the first, and the side is a ring with a corner at every point, the first
+// included.
+// A point in the kites cut at some corners lies in the bands on both sides of each, at least
+// one more band than kites, and stays covered, unless it lies in the kite of every corner of a
+// ring (the middle of a circle narrower than the stroke): where a ring is cut at every corner and
+// two kites of neighbouring corners may meet, its first corner passes through the corner point
+// instead.
+void strokeSide(const std::vector<Point>& p, bool closed, double r, double tolerance, std::vector<Point>& out,
+                std::vector<Point>& dir, std::vector<double>& len, std::vector<double>& kites) {
+    const std::size_t n = p.size(), segments = closed ? n : n - 1;
+    dir.resize(segments);
+    len.resize(segments);
+    for (std::size_t i = 0; i < segments; ++i) {
+        const Point e = p[i + 1 < n ? i + 1 : 0] - p[i];
         len[i] = std::sqrt(e.x * e.x + e.y * e.y);
         dir[i] = e * (1 / len[i]);
     }
-    auto normal = [&](std::size_t i) { return Point{dir[i].y * r, -dir[i].x * r}; };
-    out.push_back(p[0] + normal(0));
-    for (std::size_t i = 1; i + 1 < n; ++i) {
-        const Point d0 = dir[i - 1], d1 = dir[i];
-        const Point n0 = normal(i - 1), n1 = normal(i);
-        const double cross = d0.x * d1.y - d0.y * d1.x;
-        const double dot = d0.x * d1.x + d0.y * d1.y;
-        const double cn = dot;  // the normals turn as the directions do
-        if (cross > 1e-12 || (std::fabs(cross) <= 1e-12 && dot < 0)) {
-            // Away from this side: round, or the mitre point alone where it lies within
-            // tolerance of the round join.
-            if (cn > 0 && r * (1 / std::sqrt((1 + cn) / 2) - 1) <= tolerance) {
-                out.push_back(p[i] + (n0 + n1) * (1 / (1 + cn)));
-                continue;
-            }
-            out.push_back(p[i] + n0);
-            addArcBetween(out, p[i], n0, r, cross > 1e-12 ? std::atan2(cross, dot) : std::numbers::pi, tolerance);
-            out.push_back(p[i] + n1);
-        } else if (std::fabs(cross) <= 1e-12) {
-            out.push_back(p[i] + n1);  // straight on
-        } else {
-            const double reach = r * std::sqrt(std::max(0.0, (1 - cn) / (1 + cn)));
-            if (1 + cn > 1e-9 && reach <= std::min(len[i - 1], len[i])) {
-                out.push_back(p[i] + (n0 + n1) * (1 / (1 + cn)));
-            } else {
-                out.push_back(p[i] + n0);
-                out.push_back(p[i]);
-                out.push_back(p[i] + n1);
-            }
+    if (closed) {
+        const std::size_t first = out.size();
+        kites.resize(n);
+        bool everyCorner = true, apart = true;
+        for (std::size_t i = 0; i < n; ++i) {
+            const std::size_t h = i > 0 ? i - 1 : n - 1;
+            kites[i] = addStrokeCorner(out, p[i], dir[h], dir[i], len[h], len[i], r, tolerance, true);
+            everyCorner = everyCorner && kites[i] >= 0;
+            apart = apart && (i == 0 || kites[h] + kites[i] <= len[h]);
         }
+        if (everyCorner && !(apart && kites[n - 1] + kites[0] <= len[n - 1])) {
+            const Point n0{dir[n - 1].y * r, -dir[n - 1].x * r}, n1{dir[0].y * r, -dir[0].x * r};
+            out[first] = p[0] + n0;
+            out.insert(out.begin() + static_cast<std::ptrdiff_t>(first) + 1, {p[0], p[0] + n1});
+        }
+        return;
     }
-    const Point e = p[n - 1], ne = normal(n - 2);
+    out.push_back(p[0] + Point{dir[0].y * r, -dir[0].x * r});
+    for (std::size_t i = 1; i + 1 < n; ++i)
+        addStrokeCorner(out, p[i], dir[i - 1], dir[i], len[i - 1], len[i], r, tolerance, false);
+    const Point e = p[n - 1], ne{dir[n - 2].y * r, -dir[n - 2].x * r};
     out.push_back(e + ne);
     addArcBetween(out, e, ne, r, std::numbers::pi, tolerance);
 }
@@ -887,9 +924,13 @@ void strokeSide(const std::vector<Point>& p, double r, double tolerance, std::ve
 }  // namespace
 
 // Each side offsets the polyline, with round joins on the outer side of each turn and the
-// corner point on the inner one, so that the polygon is the sum of a band along every segment,
-// a wedge at every outer corner and the two caps, all wound one way: its winding is positive
-// exactly where one of them lies, which is where the stroke paints.
+// corner point on the inner one, so that the polygons are the sum of a band along every
+// segment, a wedge at every outer corner and, for an open contour, the two caps, all wound one
+// way: their winding is positive exactly where one of them lies, which is where the stroke
+// paints. An open contour's two sides and caps make one polygon. A closed contour has no caps:
+// it joins where it starts, as anywhere else, and its two sides are rings of their own (round
+// an outline, the one outside it and the one inside wound against it), since caps there would
+// cover the stroke's edge twice, and the fill's antialiased edge with it.
 Path Path::strokeRegion(double width, double tolerance) const {
     if (!(width > 0) || isEmpty()) return Path();
     const double r = width / 2;
@@ -897,20 +938,31 @@ Path Path::strokeRegion(double width, double tolerance) const {
     // Kept across calls: strokes are made every frame.
     thread_local std::vector<Contour> contours;
     thread_local std::vector<Point> p, loop, dir;
-    thread_local std::vector<double> len;
+    thread_local std::vector<double> len, kites;
     flatten(*this, tolerance, nullptr, contours);
     for (const Contour& c : contours) {
         p.clear();
         for (const Point& q : c.points)
             if (p.empty() || !(q == p.back())) p.push_back(q);
+        // Closed, the last point is the first again; a closed contour of two points is the line
+        // between them there and back, the same region as the line stroked open.
+        const bool closed = c.closed && p.size() > 3;
+        if (closed) p.pop_back();
         loop.clear();
         if (p.size() == 1) {
             loop.push_back(p[0] + Point{r, 0});
             addArcBetween(loop, p[0], Point{r, 0}, r, 2 * std::numbers::pi, tolerance);
-        } else {
-            strokeSide(p, r, tolerance, loop, dir, len);
+        } else if (closed) {
+            strokeSide(p, true, r, tolerance, loop, dir, len, kites);
+            out.addPolygon(loop);
+            loop.clear();
             std::reverse(p.begin(), p.end());
-            strokeSide(p, r, tolerance, loop, dir, len);
+            strokeSide(p, true, r, tolerance, loop, dir, len, kites);
+        } else {
+            if (c.closed && p.size() == 3) p.pop_back();
+            strokeSide(p, false, r, tolerance, loop, dir, len, kites);
+            std::reverse(p.begin(), p.end());
+            strokeSide(p, false, r, tolerance, loop, dir, len, kites);
         }
         out.addPolygon(loop);
     }

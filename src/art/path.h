@@ -87,11 +87,12 @@ public:
     // The outline of a stroke of this width with round caps and joins, self-overlaps removed
     // so that stroking the outline shows no seams inside it. Empty for a width <= 0.
     [[nodiscard]] Path stroked(double width, double tolerance = 0.01) const;
-    // The region a stroke of this width with round caps and joins covers, every contour taken
-    // as open (capped at both ends): one polygon per contour, within tolerance of the stroke.
-    // A polygon may cross itself, but it winds positively exactly over the stroke's region, so
-    // it fills, clips and hit-tests as the stroke paints, and the region of a wider stroke is
-    // this one grown. Only an outline that is stroked again needs normalized() first.
+    // The region a stroke of this width with round caps and joins covers, within tolerance of
+    // the stroke: an open contour capped at both ends, one polygon; a closed one (ending where
+    // it starts, see isClosed) joined round where it closes, two rings, one each side of it.
+    // A polygon may cross itself, but together they wind positively exactly over the stroke's
+    // region, so they fill, clip and hit-test as the stroke paints, and the region of a wider
+    // stroke is this one grown. Only an outline that is stroked again needs normalized() first.
     [[nodiscard]] Path strokeRegion(double width, double tolerance) const;
     // The region within r of this path's fill region: what filling the path and stroking it at
     // width 2r with round joins cover together, at a fraction of the stroke's cost. Outlines

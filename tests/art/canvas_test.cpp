@@ -214,34 +214,53 @@ TEST(Canvas, StrokedOutlineHasNoInnerSeams) {
 TEST(Canvas, StrokeRegionPaintsWhereTheStrokeDoes) {
     // Filled, the region covers every pixel within the half-width of the centre line and none
     // beyond it, also where the line turns back on itself, curls tighter than the half-width
-    // or crosses itself.
+    // or crosses itself, and round closed outlines, where it leaves a hole inside a wide
+    // outline and none inside a narrow one. So does a narrower stroke's region grown, where its
+    // inner side keeps a hole (grown, a ring that has closed up inside is not exact).
     struct Case {
         const char* why;
-        Line line;
+        Path path;
+        bool grows = true;
     };
     const Case cases[] = {
-        {"a zigzag doubling back", Line(10, 30).l(50, 30).l(14, 36).l(50, 42).l(50, 42.0000001)},
-        {"a tight curl crossing itself", Line(10, 60).c(70, 20, 0, 0, 40, 70)},
-        {"a smooth bend", Line(8, 8).c(40, 0, 60, 30, 70, 70)},
+        {"a zigzag doubling back", Line(10, 30).l(50, 30).l(14, 36).l(50, 42).l(50, 42.0000001).path},
+        {"a tight curl crossing itself", Line(10, 60).c(70, 20, 0, 0, 40, 70).path},
+        {"a smooth bend", Line(8, 8).c(40, 0, 60, 30, 70, 70).path},
+        {"a closed square", Line(15, 15).l(65, 15).l(65, 60).l(15, 60).z().path},
+        {"a closed outline with a notch", Line(10, 10).l(70, 10).l(36, 34).l(70, 70).l(10, 70).z().path},
+        {"a closed circle wider than the stroke", Path::ellipse(Rect(16, 20, 44, 40))},
+        {"a closed circle under the half-width", Path::ellipse(Rect(36, 36, 10, 10)), false},
+        {"a closed circle under a quarter of the width", Path::ellipse(Rect(38, 38, 5, 5)), false},
     };
     const double width = 13.6, r = width / 2;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.why);
-        const std::vector<Contour> centre = c.line.path.flattened(0.001);
-        Raster raster(160, 160, 2);
-        raster.g.fillPath(c.line.path.strokeRegion(width, 0.01));
-        int wrong = 0;
+        const std::vector<Contour> centre = c.path.flattened(0.001);
+        std::vector<double> distance(160 * 160);
         for (int y = 0; y < 160; ++y) {
             for (int x = 0; x < 160; ++x) {
                 const Point p{(x + 0.5) / 2, (y + 0.5) / 2};
                 double d = length(p - centre[0].points[0]);
                 for (std::size_t i = 0; i + 1 < centre[0].points.size(); ++i)
                     d = std::min(d, distanceToSegment(p, centre[0].points[i], centre[0].points[i + 1]));
-                const int a = alphaAt(raster, x, y);
-                if ((d < r - 0.45 && a != 255) || (d > r + 0.45 && a != 0)) ++wrong;
+                distance[static_cast<std::size_t>(y * 160 + x)] = d;
             }
         }
-        EXPECT_EQ(wrong, 0);
+        for (const bool grown : {false, true}) {
+            if (grown && !c.grows) continue;
+            Raster raster(160, 160, 2);
+            raster.g.fillPath(grown ? c.path.strokeRegion(width - 4, 0.01).dilated(2, 0.01)
+                                    : c.path.strokeRegion(width, 0.01));
+            int wrong = 0;
+            for (int y = 0; y < 160; ++y) {
+                for (int x = 0; x < 160; ++x) {
+                    const double d = distance[static_cast<std::size_t>(y * 160 + x)];
+                    const int a = alphaAt(raster, x, y);
+                    if ((d < r - 0.45 && a != 255) || (d > r + 0.45 && a != 0)) ++wrong;
+                }
+            }
+            EXPECT_EQ(wrong, 0) << (grown ? "grown" : "");
+        }
     }
     EXPECT_TRUE(Path().strokeRegion(3, 0.01).isEmpty());
     EXPECT_TRUE(Line(0, 0).l(5, 5).path.strokeRegion(0, 0.01).isEmpty());

@@ -11,6 +11,7 @@
 #include <functional>
 #include <string>
 
+#include "art/art.h"
 #include "art/line.h"
 
 using namespace quillbox;
@@ -43,7 +44,8 @@ struct Difference {
     int pixels = 0;
 };
 
-Difference compare(const Case& c) {
+// Over the pixels within the box (the whole bitmap where it is null).
+Difference compare(const Case& c, const QRect& within = QRect()) {
     Canvas g(side, side, scale);
     c.canvas(g);
     QImage want(side, side, QImage::Format_ARGB32_Premultiplied);
@@ -58,6 +60,7 @@ Difference compare(const Case& c) {
     Difference d;
     for (int y = 0; y < side; ++y) {
         for (int x = 0; x < side; ++x) {
+            if (!within.isNull() && !within.contains(x, y)) continue;
             const QRgb a = reinterpret_cast<const QRgb*>(g.image().constScanLine(y))[x];
             const QRgb b = reinterpret_cast<const QRgb*>(want.constScanLine(y))[x];
             int off = 0;
@@ -272,6 +275,51 @@ TEST(Coverage, FillsStrokesAndClipsMatchQPainter) {
         const Difference d = compare(c);
         EXPECT_LE(d.largest, c.largest) << c.name;
         EXPECT_LE(d.pixels, c.pixels) << c.name;
+    }
+}
+
+// Closed outlines stroked as the art strokes them (the fill of the stroke's region) join where
+// each starts and ends, as they do anywhere else; a cap at each end would cover the edge pixels
+// there twice. Each outline is symmetric about x = 10, and where it starts its stroke is its
+// mirror image there and matches QPainter's round-joined stroke as closely as it does at the
+// mirror image of the start. (The two part by more than a fill does: QPainter flattens its
+// stroke's curves coarsely, and round joins here are chords within a tenth of a pixel.)
+TEST(Coverage, ClosedStrokesJoinWhereTheyClose) {
+    const Color red{0xD02010, 1};
+    const Path circle = Path::ellipse(Rect(3.8, 3.6, 12.4, 12.4));
+    const Path square = Path::rect(Rect(4.5, 5.25, 11, 10.5));
+    const Path chords = circle.chords(0.02);  // kept polygons, as outlines made every frame are
+    const Path corner = Line(5, 16).l(10, 4).l(15, 16).z().path;  // starts at a sharp corner
+    const struct {
+        const char* name;
+        const Path& path;
+        double width;
+    } strokes[] = {{"circle", circle, 1.7}, {"square", square, 2.4}, {"circle of chords", chords, 3.6},
+                   {"triangle", corner, 1.2}};
+    for (const auto& s : strokes) {
+        SCOPED_TRACE(s.name);
+        const Case c{s.name,
+                     [&](Canvas& g) { Art(g, PetKind::blackCat, nullptr).stroke(s.path, 0xD02010, s.width); },
+                     [&](QPainter& p) {
+                         p.setPen(QPen(qcolor(red), s.width, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+                         p.drawPath(s.path.qt());
+                     }};
+        // The pixels within a width and a point of the start, and their mirror image.
+        const Point start = s.path.flattened(0.1).front().points.front();
+        const int reach = static_cast<int>(std::ceil((s.width + 1) * scale));
+        const int x0 = static_cast<int>(start.x * scale) - reach, y0 = static_cast<int>(start.y * scale) - reach;
+        const QRect near = QRect(x0, y0, 2 * reach + 1, 2 * reach + 1).intersected(QRect(0, 0, side, side));
+        const QRect mirrored(side - 1 - near.right(), near.top(), near.width(), near.height());
+        Canvas g(side, side, scale);
+        c.canvas(g);
+        int asymmetric = 0;
+        for (int y = near.top(); y <= near.bottom(); ++y)
+            for (int x = near.left(); x <= near.right(); ++x)
+                if (std::abs(qAlpha(g.image().pixel(x, y)) - qAlpha(g.image().pixel(side - 1 - x, y))) > 2) ++asymmetric;
+        EXPECT_EQ(asymmetric, 0);
+        const Difference there = compare(c, near), opposite = compare(c, mirrored);
+        EXPECT_LE(there.largest, opposite.largest + 2);
+        EXPECT_LE(there.pixels, opposite.pixels + 2);
     }
 }
 
