@@ -618,11 +618,24 @@ void Canvas::fillRadialGradient(Point centre, double radius, const std::vector<G
     }
     gradient.setStops(qstops);
     gradient.setInterpolationMode(QGradient::ComponentInterpolation);
-    // Painted as the disc of the radius: the gradient's pad spread would go on beyond it.
+    // Painted as the disc of the radius: the gradient's pad spread would go on beyond it. The
+    // painter touches only pixels the disc reaches, within its box through the transform grown
+    // by an antialiasing pixel and inside the clip: that box is what counts as painted, not the
+    // whole surface.
+    const Rect disc(centre.x - radius, centre.y - radius, 2 * radius, 2 * radius);
+    Surface& s = top();
+    QRectF reach = m_state.ctm.mapRect(QRectF(disc.minX(), disc.minY(), disc.width(), disc.height()));
+    reach.adjust(-1, -1, 1, 1);
+    if (m_state.clip) reach &= m_state.clip->bounds.adjusted(-1, -1, 1, 1);
+    const PixelBox box = pixelsOf(reach).intersected(PixelBox{s.ox, s.oy, s.image->width(), s.image->height()});
+    if (box.isEmpty()) return;
+    const PixelBox before = s.painted;
     QPainter& p = prepare(true);
+    s.painted = before;
+    painted(s, box);
     p.setPen(Qt::NoPen);
     p.setBrush(QBrush(gradient));
-    p.drawPath(Path::ellipse(Rect(centre.x - radius, centre.y - radius, 2 * radius, 2 * radius)).qt());
+    p.drawPath(Path::ellipse(disc).qt());
 }
 
 void Canvas::clip(const Path& path) {

@@ -335,6 +335,23 @@ TEST(Canvas, PaintedBoxHoldsEveryPixelThatIsNotZero) {
         r.g.fillPath(Path::rect(Rect(2, 10, 12, 12)));
     }
     EXPECT_EQ(outsideBox(), 0);
+    // A gradient disc counts the disc's box, grown by an antialiasing pixel, and inside a clip
+    // only what the clip leaves of it.
+    r.g.clearAll();
+    const std::vector<GradientStop> soap{{0, color(0xFFFFFF, 0.9)}, {1, color(0x88CCFF, 0.5)}};
+    r.g.fillRadialGradient({30, 20}, 3, soap);
+    EXPECT_EQ(outsideBox(), 0);
+    EXPECT_EQ(r.g.painted(), QRect(26, 16, 8, 8));
+    r.g.clearAll();
+    {
+        CanvasSave save(r.g);
+        r.g.translate(10, 8);
+        r.g.scale(0.5, 0.5);
+        r.g.clip(Rect(0, 0, 40, 10));  // pixels 10...30 across, 8...13 down
+        r.g.fillRadialGradient({8, 8}, 8, soap);
+    }
+    EXPECT_EQ(outsideBox(), 0);
+    EXPECT_EQ(r.g.painted(), QRect(9, 7, 10, 7));
     // Clearing paints nothing, so it leaves the box as it was.
     const QRect before = r.g.painted();
     r.g.clear(Rect(0, 0, 40, 30));
