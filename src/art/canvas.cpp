@@ -93,10 +93,12 @@ void addPath(CoverageRaster& raster, const Path& path, const QTransform& m) {
         addPath(raster, path.qt(), m);
         return;
     }
-    const double m11 = m.m11(), m12 = m.m12(), m21 = m.m21(), m22 = m.m22(), dx = m.dx(), dy = m.dy();
-    forEachCorner(
-        *set, [&](Point p) { raster.moveTo(m11 * p.x + m21 * p.y + dx, m12 * p.x + m22 * p.y + dy); },
-        [&](Point p) { raster.lineTo(m11 * p.x + m21 * p.y + dx, m12 * p.x + m22 * p.y + dy); });
+    const AffineMap map{m.m11(), m.m12(), m.m21(), m.m22(), m.dx(), m.dy()};
+    std::uint32_t begin = 0;
+    for (const PolygonSet::Ring& ring : set->rings) {
+        raster.polygon(set->points.data() + begin, ring.end - begin, ring.lastIsFirst, map);
+        begin = ring.end;
+    }
     raster.close();
 }
 

@@ -9,7 +9,14 @@
 #include <cstdint>
 #include <vector>
 
+#include "model/geometry.h"
+
 namespace quillbox {
+
+// An affine map: (x, y) goes to (m11 x + m21 y + dx, m12 x + m22 y + dy).
+struct AffineMap {
+    double m11 = 1, m12 = 0, m21 = 0, m22 = 1, dx = 0, dy = 0;
+};
 
 // A pixel box, half open, in bitmap pixels.
 struct PixelBox {
@@ -29,6 +36,10 @@ public:
     void lineTo(double x, double y);
     void cubicTo(double c1x, double c1y, double c2x, double c2y, double x, double y);
     void close();  // back to the contour's start
+    // A closed polygon of n corners mapped through m, the same as moveTo at the first corner,
+    // lineTo at each after it and back to the first; with lastIsFirst the last corner stands for
+    // the first and is left out. The contour stays open, as after those calls.
+    void polygon(const Point* corners, std::size_t n, bool lastIsFirst, const AffineMap& m);
     // Whether the edges added from here on count as if they ran the other way: an outline wound
     // against the others added with it fills with them instead of cancelling them. Set between
     // contours; begin sets it back to false.
