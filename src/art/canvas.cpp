@@ -427,13 +427,22 @@ bool Canvas::fillDirect(std::uint32_t colour, const QRectF& within, const QPaint
         row = reinterpret_cast<std::uint32_t*>(bits + static_cast<std::size_t>(y - s.oy) * stride) - s.ox;
         clip = mask ? mask->row(y) - mask->box.x : nullptr;
     };
+    const std::uint64_t colourLanes = blend::spread(colour);
     auto paint = [&](int x, int length, std::uint32_t coverage) {
         if (length == 1) {
             // An edge pixel, the most common run.
             const std::uint32_t c = clip ? mul8(coverage, clip[x]) : coverage;
-            if (c) blendPixel(row[x], c, colour, plus);
+            if (!c) return;
+            if (plus) {
+                blendPixel(row[x], c, colour, true);
+            } else {
+                // Source-over as blendPixel paints it, the colour's lanes spread once a fill.
+                const std::uint32_t src = c == 255 ? colour : blend::pack(colourLanes * c);
+                const std::uint32_t d = row[x];
+                row[x] = d ? src + byteMul(d, 255 - (src >> 24)) : src;
+            }
         } else if (solid && coverage == 255 && !clip) {
-            std::fill(row + x, row + x + length, colour);  // inside an opaque shape
+            fillPixels(row + x, length, colour);  // inside an opaque shape
         } else {
             blendSpan(row + x, coverage, clip ? clip + x : nullptr, length, colour, plus);
         }

@@ -5,10 +5,6 @@
 #include <cmath>
 #include <cstring>
 
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
-
 namespace quillbox {
 
 PixelBox PixelBox::intersected(const PixelBox& o) const {
@@ -395,7 +391,7 @@ void blendSpan(std::uint32_t* dst, std::uint32_t coverage, const std::uint8_t* m
     if (!mask && !plusLighter) {
         const std::uint32_t s = coverage == 255 ? colour : byteMul(colour, coverage);
         if (s >> 24 == 255) {
-            std::fill(dst, dst + n, s);
+            fillPixels(dst, n, s);
             return;
         }
     }

@@ -9,6 +9,10 @@
 #include <cstdint>
 #include <vector>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "model/geometry.h"
 
 namespace quillbox {
@@ -226,6 +230,20 @@ inline std::uint32_t scaleBytes(std::uint32_t x, std::uint32_t k) {
     std::uint64_t t = blend::spread(x) * k + 0x007f007f007f007fULL;
     t = ((t + 0x0001000100010001ULL + ((t >> 8) & blend::spreadMask)) >> 8) & blend::spreadMask;
     return static_cast<std::uint32_t>(t) | static_cast<std::uint32_t>(t >> 24);
+}
+
+// Sets n pixels to the colour, four at a time where SSE2 is there (the last four may overlap
+// the four before them).
+inline void fillPixels(std::uint32_t* dst, int n, std::uint32_t colour) {
+#if defined(__SSE2__)
+    if (n >= 4) {
+        const __m128i v = _mm_set1_epi32(static_cast<int>(colour));
+        for (int i = 0; i < n - 4; i += 4) _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + i), v);
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + n - 4), v);
+        return;
+    }
+#endif
+    for (int i = 0; i < n; ++i) dst[i] = colour;
 }
 
 // Paints n pixels of a premultiplied layer's row over dst: source-over with the layer faded by

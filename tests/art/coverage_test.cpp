@@ -587,3 +587,12 @@ TEST(Coverage, PolygonsCoverAsTheirLines) {
         EXPECT_EQ(coverage(polygons), want);
     }
 }
+
+// Filling sets exactly the n pixels asked for, whatever n is against the four filled at a time.
+TEST(Coverage, FillsSetTheirPixelsOnly) {
+    for (int n = 0; n <= 13; ++n) {
+        std::vector<std::uint32_t> row(20, 0x11223344u);
+        fillPixels(row.data() + 3, n, 0xff8000c0u);
+        for (int i = 0; i < 20; ++i) EXPECT_EQ(row[i], i >= 3 && i < 3 + n ? 0xff8000c0u : 0x11223344u) << n << " " << i;
+    }
+}
