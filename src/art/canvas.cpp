@@ -93,10 +93,12 @@ void addPath(CoverageRaster& raster, const Path& path, const QTransform& m) {
         addPath(raster, path.qt(), m);
         return;
     }
-    const double m11 = m.m11(), m12 = m.m12(), m21 = m.m21(), m22 = m.m22(), dx = m.dx(), dy = m.dy();
-    forEachCorner(
-        *set, [&](Point p) { raster.moveTo(m11 * p.x + m21 * p.y + dx, m12 * p.x + m22 * p.y + dy); },
-        [&](Point p) { raster.lineTo(m11 * p.x + m21 * p.y + dx, m12 * p.x + m22 * p.y + dy); });
+    const AffineMap map{m.m11(), m.m12(), m.m21(), m.m22(), m.dx(), m.dy()};
+    std::uint32_t begin = 0;
+    for (const PolygonSet::Ring& ring : set->rings) {
+        raster.polygon(set->points.data() + begin, ring.end - begin, ring.lastIsFirst, map);
+        begin = ring.end;
+    }
     raster.close();
 }
 
@@ -425,13 +427,22 @@ bool Canvas::fillDirect(std::uint32_t colour, const QRectF& within, const QPaint
         row = reinterpret_cast<std::uint32_t*>(bits + static_cast<std::size_t>(y - s.oy) * stride) - s.ox;
         clip = mask ? mask->row(y) - mask->box.x : nullptr;
     };
+    const std::uint64_t colourLanes = blend::spread(colour);
     auto paint = [&](int x, int length, std::uint32_t coverage) {
         if (length == 1) {
             // An edge pixel, the most common run.
             const std::uint32_t c = clip ? mul8(coverage, clip[x]) : coverage;
-            if (c) blendPixel(row[x], c, colour, plus);
+            if (!c) return;
+            if (plus) {
+                blendPixel(row[x], c, colour, true);
+            } else {
+                // Source-over as blendPixel paints it, the colour's lanes spread once a fill.
+                const std::uint32_t src = c == 255 ? colour : blend::pack(colourLanes * c);
+                const std::uint32_t d = row[x];
+                row[x] = d ? src + byteMul(d, 255 - (src >> 24)) : src;
+            }
         } else if (solid && coverage == 255 && !clip) {
-            std::fill(row + x, row + x + length, colour);  // inside an opaque shape
+            fillPixels(row + x, length, colour);  // inside an opaque shape
         } else {
             blendSpan(row + x, coverage, clip ? clip + x : nullptr, length, colour, plus);
         }

@@ -5,10 +5,6 @@
 #include <cmath>
 #include <cstring>
 
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
-
 namespace quillbox {
 
 PixelBox PixelBox::intersected(const PixelBox& o) const {
@@ -195,6 +191,30 @@ void CoverageRaster::cubicTo(double c1x, double c1y, double c2x, double c2y, dou
     flattenCubic(x0, y0, c1x, c1y, c2x, c2y, x, y, m_tolerance, [&](double px, double py) { lineTo(px, py); });
 }
 
+// The pen's place stays in registers from corner to corner.
+void CoverageRaster::polygon(const Point* corners, std::size_t n, bool lastIsFirst, const AffineMap& m) {
+    if (n == 0) return;
+    auto mapX = [&](const Point& p) { return m.m11 * p.x + m.m21 * p.y + m.dx; };
+    auto mapY = [&](const Point& p) { return m.m12 * p.x + m.m22 * p.y + m.dy; };
+    moveTo(mapX(corners[0]), mapY(corners[0]));
+    if (n < 2) return;
+    const double left = m_box.x, top = m_box.y;
+    double gx = m_startGx, gy = m_startGy;
+    const std::size_t end = lastIsFirst ? n - 1 : n;
+    for (std::size_t i = 1; i < end; ++i) {
+        const double nx = snap(mapX(corners[i]) - left), ny = snap(mapY(corners[i]) - top);
+        edge(gx, gy, nx, ny);
+        gx = nx;
+        gy = ny;
+    }
+    // Back to the first corner, which maps and snaps as it did at the start.
+    edge(gx, gy, m_startGx, m_startGy);
+    m_lastX = m_startX;
+    m_lastY = m_startY;
+    m_lastGx = m_startGx;
+    m_lastGy = m_startGy;
+}
+
 void CoverageRaster::close() {
     if (!m_open) return;
     edge(m_lastGx, m_lastGy, m_startGx, m_startGy);
@@ -371,7 +391,7 @@ void blendSpan(std::uint32_t* dst, std::uint32_t coverage, const std::uint8_t* m
     if (!mask && !plusLighter) {
         const std::uint32_t s = coverage == 255 ? colour : byteMul(colour, coverage);
         if (s >> 24 == 255) {
-            std::fill(dst, dst + n, s);
+            fillPixels(dst, n, s);
             return;
         }
     }

@@ -9,7 +9,18 @@
 #include <cstdint>
 #include <vector>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
+#include "model/geometry.h"
+
 namespace quillbox {
+
+// An affine map: (x, y) goes to (m11 x + m21 y + dx, m12 x + m22 y + dy).
+struct AffineMap {
+    double m11 = 1, m12 = 0, m21 = 0, m22 = 1, dx = 0, dy = 0;
+};
 
 // A pixel box, half open, in bitmap pixels.
 struct PixelBox {
@@ -29,6 +40,10 @@ public:
     void lineTo(double x, double y);
     void cubicTo(double c1x, double c1y, double c2x, double c2y, double x, double y);
     void close();  // back to the contour's start
+    // A closed polygon of n corners mapped through m, the same as moveTo at the first corner,
+    // lineTo at each after it and back to the first; with lastIsFirst the last corner stands for
+    // the first and is left out. The contour stays open, as after those calls.
+    void polygon(const Point* corners, std::size_t n, bool lastIsFirst, const AffineMap& m);
     // Whether the edges added from here on count as if they ran the other way: an outline wound
     // against the others added with it fills with them instead of cancelling them. Set between
     // contours; begin sets it back to false.
@@ -215,6 +230,20 @@ inline std::uint32_t scaleBytes(std::uint32_t x, std::uint32_t k) {
     std::uint64_t t = blend::spread(x) * k + 0x007f007f007f007fULL;
     t = ((t + 0x0001000100010001ULL + ((t >> 8) & blend::spreadMask)) >> 8) & blend::spreadMask;
     return static_cast<std::uint32_t>(t) | static_cast<std::uint32_t>(t >> 24);
+}
+
+// Sets n pixels to the colour, four at a time where SSE2 is there (the last four may overlap
+// the four before them).
+inline void fillPixels(std::uint32_t* dst, int n, std::uint32_t colour) {
+#if defined(__SSE2__)
+    if (n >= 4) {
+        const __m128i v = _mm_set1_epi32(static_cast<int>(colour));
+        for (int i = 0; i < n - 4; i += 4) _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + i), v);
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + n - 4), v);
+        return;
+    }
+#endif
+    for (int i = 0; i < n; ++i) dst[i] = colour;
 }
 
 // Paints n pixels of a premultiplied layer's row over dst: source-over with the layer faded by

@@ -12,6 +12,7 @@
 #include <string>
 
 #include "art/art.h"
+#include "art/coverage.h"
 #include "art/line.h"
 
 using namespace quillbox;
@@ -581,4 +582,65 @@ TEST(Coverage, PartsMeetingEdgeToEdgeLeaveNoSeam) {
     for (int x = 2; x < 17; ++x) EXPECT_EQ(qAlpha(g.image().pixel(x, 4)), 255) << x;
     EXPECT_EQ(qAlpha(g.image().pixel(1, 4)), 0);
     EXPECT_EQ(qAlpha(g.image().pixel(17, 4)), 0);
+}
+
+// A polygon added in one call covers exactly what moving to its first corner and drawing to
+// each after it covers: corners inside and outside the box, a last corner standing for the
+// first, rings of one and two corners, a mirroring and rotating map, contours before and after.
+TEST(Coverage, PolygonsCoverAsTheirLines) {
+    struct Ring {
+        std::vector<Point> corners;
+        bool lastIsFirst;
+    };
+    const std::vector<Ring> rings = {
+        {{{2.3, 1.1}, {14.7, 3.9}, {9.2, 12.6}}, false},
+        {{{-5, -3}, {30, 2.5}, {12.4, 40}, {-5, -3}}, true},   // beyond every side of the box
+        {{{4.1, 4.2}, {11.9, 4.2}, {11.9, 9.8}, {4.1, 9.8}}, false},
+        {{{7, 7}}, false},
+        {{{3, 3}, {9.5, 14.25}}, true},
+    };
+    const std::vector<AffineMap> maps = {{}, {-0.8, 0.6, 0.6, 0.8, 17.5, -2.25}};
+    auto coverage = [](CoverageRaster& raster) {
+        std::vector<std::uint32_t> out(20 * 16, 0);
+        for (int y = 3; y < 19; ++y)
+            raster.takeRow(y, [&](int x, int length, std::uint32_t c) {
+                for (int i = x; i < x + length; ++i) out[static_cast<std::size_t>((y - 3) * 20 + i - 2)] = c;
+            });
+        raster.finish();
+        return out;
+    };
+    for (const AffineMap& m : maps) {
+        auto map = [&](Point p) { return Point{m.m11 * p.x + m.m21 * p.y + m.dx, m.m12 * p.x + m.m22 * p.y + m.dy}; };
+        CoverageRaster lines, polygons;
+        lines.begin(PixelBox{2, 3, 20, 16}, 0.25);
+        polygons.begin(PixelBox{2, 3, 20, 16}, 0.25);
+        lines.moveTo(1, 1);
+        lines.lineTo(8, 2);
+        polygons.moveTo(1, 1);
+        polygons.lineTo(8, 2);
+        for (const Ring& r : rings) {
+            const std::size_t n = r.corners.size();
+            lines.moveTo(map(r.corners[0]).x, map(r.corners[0]).y);
+            for (std::size_t i = 1; i < (r.lastIsFirst ? n - 1 : n); ++i)
+                lines.lineTo(map(r.corners[i]).x, map(r.corners[i]).y);
+            if (n > 1) lines.lineTo(map(r.corners[0]).x, map(r.corners[0]).y);
+            polygons.polygon(r.corners.data(), n, r.lastIsFirst, m);
+        }
+        lines.cubicTo(20, 3, 4, 18, 6, 6);
+        polygons.cubicTo(20, 3, 4, 18, 6, 6);
+        lines.close();
+        polygons.close();
+        const std::vector<std::uint32_t> want = coverage(lines);
+        EXPECT_GT(*std::max_element(want.begin(), want.end()), 0u);
+        EXPECT_EQ(coverage(polygons), want);
+    }
+}
+
+// Filling sets exactly the n pixels asked for, whatever n is against the four filled at a time.
+TEST(Coverage, FillsSetTheirPixelsOnly) {
+    for (int n = 0; n <= 13; ++n) {
+        std::vector<std::uint32_t> row(20, 0x11223344u);
+        fillPixels(row.data() + 3, n, 0xff8000c0u);
+        for (int i = 0; i < 20; ++i) EXPECT_EQ(row[i], i >= 3 && i < 3 + n ? 0xff8000c0u : 0x11223344u) << n << " " << i;
+    }
 }
