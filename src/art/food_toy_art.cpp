@@ -342,13 +342,6 @@ const std::vector<GradientStop>& Art::soap() {
     return stops;
 }
 
-namespace {
-
-// The bubble film's box about its centre, with room for its antialiased edge.
-const Rect kBubbleBox(-26, -26, 52, 52);
-
-}  // namespace
-
 void Art::bubble(double phase) const {
     static constexpr int gleams[] = {0xD4FBFF, 0x7FF6E9, 0xFFDE85, 0xFF9ECA, 0xFFFFFF};
     static constexpr double widths[] = {3.2, 3.8, 3.8, 3.8, 5.5};
@@ -356,16 +349,7 @@ void Art::bubble(double phase) const {
     local(32, 32, 0, 1, 1, [&] {
         // The rim: a stroke 3 wide round the circle of radius 22.5.
         ring(*this, 24, 21, 0x254061);
-        {
-            // The film is painted into a layer of its own box and composited from there: a
-            // gradient painted straight onto the bitmap counts as painting all of it, which the
-            // next frame would clear and the panel compare in full.
-            CanvasSave saved(g);
-            g.clip(kBubbleBox);
-            g.beginTransparencyLayer();
-            g.fillRadialGradient({0, 0}, 21.2, soap());
-            g.endTransparencyLayer();
-        }
+        g.fillRadialGradient({0, 0}, 21.2, soap());
         // The highlights only wobble: a grown bubble keeps their scale, and their regions.
         local(0, 0, 0.18 * std::sin(2.2 * phase), 1, 1, [&] {
             for (int i = 0; i < 5; ++i) strokeKept(t.bubbleGleams[i], gleams[i], widths[i]);
