@@ -16,8 +16,8 @@ namespace quillbox {
 using qt::fromQ;
 using qt::addClosedPolygon;
 using qt::addUsablePolygon;
-using qt::usablePoints;
 using qt::toQ;
+using qt::usablePoints;
 using qt::winding;
 
 namespace {
@@ -138,9 +138,10 @@ std::vector<Contour> flatten(const Path& path, double tolerance, const Rect* wit
 
 double signedArea(const std::vector<Point>& pts) {
     double area = 0;
-    for (std::size_t i = 0; i < pts.size(); ++i) {
+    const std::size_t n = pts.size();
+    for (std::size_t i = 0; i < n; ++i) {
         const Point& p = pts[i];
-        const Point& q = pts[(i + 1) % pts.size()];
+        const Point& q = pts[i + 1 < n ? i + 1 : 0];
         area += p.x * q.y - q.x * p.y;
     }
     return area * 0.5;
@@ -213,14 +214,8 @@ Rect Path::controlBox() const {
         return Rect(r.x(), r.y(), r.width(), r.height());
     }
     if (isEmpty()) return Rect::null();
-    const Point first = m_polygons->points.front();
-    double x0 = first.x, x1 = first.x, y0 = first.y, y1 = first.y;
-    auto add = [&](Point p) {
-        x0 = std::min(x0, p.x), x1 = std::max(x1, p.x);
-        y0 = std::min(y0, p.y), y1 = std::max(y1, p.y);
-    };
-    forEachCorner(*m_polygons, add, add);
-    return Rect(x0, y0, x1 - x0, y1 - y0);
+    const PolygonSet& set = *m_polygons;
+    return Rect(set.minX, set.minY, set.maxX - set.minX, set.maxY - set.minY);
 }
 
 Path Path::fromQt(QPainterPath path) {
@@ -269,6 +264,41 @@ bool Path::isClosed() const {
     return last == start;
 }
 
+namespace {
+
+// Adds the corners of the set's ring i, as forEachCorner walks them, to its box and area (the
+// first ring starts them).
+void sumRing(PolygonSet& set, std::size_t i) {
+    const std::uint32_t begin = i > 0 ? set.rings[i - 1].end : 0;
+    const PolygonSet::Ring ring = set.rings[i];
+    const Point* p = set.points.data() + begin;
+    const std::uint32_t n = ring.end - begin;
+    if (i == 0) {
+        set.minX = set.maxX = p[0].x;
+        set.minY = set.maxY = p[0].y;
+        set.twiceArea = 0;
+    }
+    double x0 = std::min(set.minX, p[0].x), x1 = std::max(set.maxX, p[0].x);
+    double y0 = std::min(set.minY, p[0].y), y1 = std::max(set.maxY, p[0].y);
+    double twice = set.twiceArea;
+    if (n >= 2) {
+        Point last = p[0];
+        auto line = [&](Point q) {
+            twice += last.x * q.y - q.x * last.y;
+            last = q;
+            x0 = std::min(x0, q.x), x1 = std::max(x1, q.x);
+            y0 = std::min(y0, q.y), y1 = std::max(y1, q.y);
+        };
+        for (std::uint32_t k = 1; k + 1 < n; ++k) line(p[k]);
+        if (!ring.lastIsFirst) line(p[n - 1]);
+        line(p[0]);
+    }
+    set.minX = x0, set.maxX = x1, set.minY = y0, set.maxY = y1;
+    set.twiceArea = twice;
+}
+
+}  // namespace
+
 // Polygons added to an empty path stay polygons: the canvas fills them as they are, and a
 // QPainterPath is made of them only when one is asked for (see qt).
 void Path::addPolygon(const std::vector<Point>& points) {
@@ -288,8 +318,9 @@ void Path::addPolygon(const std::vector<Point>& points) {
     }
     PolygonSet& set = *m_polygons;
     std::size_t begin = set.points.size();
-    set.points.resize(begin + points.size());
-    const std::size_t m = usablePoints(points.data(), points.size(), set.points.data() + begin);
+    set.points.insert(set.points.end(), points.begin(), points.end());
+    const std::size_t m = usablePoints(set.points.data() + begin, points.size(), set.points.data() + begin);
+    bool replaced = false;
     if (m > 0 && !set.rings.empty()) {
         // A lone point before is a move alone, which the next move replaces.
         const std::uint32_t before = set.rings.size() > 1 ? set.rings[set.rings.size() - 2].end : 0;
@@ -299,6 +330,7 @@ void Path::addPolygon(const std::vector<Point>& points) {
                       set.points.begin() + static_cast<std::ptrdiff_t>(before));
             begin = before;
             set.rings.pop_back();
+            replaced = true;
         }
     }
     set.points.resize(begin + m);
@@ -311,6 +343,8 @@ void Path::addPolygon(const std::vector<Point>& points) {
     const bool same = (first.x == last.x && first.y == last.y) ||
                       (qFuzzyCompare(first.x, last.x) && qFuzzyCompare(first.y, last.y));
     set.rings.push_back({static_cast<std::uint32_t>(begin + m), m >= 2 && same});
+    // The lone point that was replaced counted in the box: the sums start again without it.
+    for (std::size_t i = replaced ? 0 : set.rings.size() - 1; i < set.rings.size(); ++i) sumRing(set, i);
 }
 
 // On an empty path Qt would start a segment at (0, 0); here it starts the path instead.
@@ -749,13 +783,34 @@ Path Path::dilated(double r, double tolerance) const {
     // The flattened region also tells each contour's filled side.
     // Kept across calls: outlines are grown every frame.
     thread_local std::vector<Contour> contours;
-    thread_local std::vector<Point> p, dir, normal, loop;
+    thread_local std::vector<Point> p, dir, loop;
     thread_local std::vector<double> len;
-    flatten(*this, tolerance, nullptr, contours);
+    // A lone polygon (a torso, a limb) is grown from its corners as they are, without the copy
+    // flattening makes of them: the corners a fill walks, less the closing one.
+    const PolygonSet* set = polygons();
+    const bool lone = set && set->rings.size() == 1;
+    if (lone) {
+        const std::uint32_t n = set->rings[0].end;
+        p.assign(set->points.begin(), set->points.begin() + (set->rings[0].lastIsFirst && n > 1 ? n - 1 : n));
+        contours.resize(1);
+    } else {
+        flatten(*this, tolerance, nullptr, contours);
+    }
+    // Where the normals either side of a convex corner have a cosine of at least this, the
+    // mitre point lies within tolerance of the round join: r (1 / sqrt((1 + cn) / 2) - 1) <=
+    // tolerance. Near the bound the test itself decides.
+    const double mitre = 2 * (r / (r + tolerance)) * (r / (r + tolerance)) - 1;
+    auto mitreWithin = [&](double cn) {
+        if (cn > mitre + 1e-9) return cn > 0;
+        if (cn < mitre - 1e-9) return false;
+        return cn > 0 && r * (1 / std::sqrt((1 + cn) / 2) - 1) <= tolerance;
+    };
     for (const Contour& c : contours) {
-        p.clear();
-        for (const Point& q : c.points)
-            if (p.empty() || !(q == p.back())) p.push_back(q);
+        if (!lone) {
+            p.clear();
+            for (const Point& q : c.points)
+                if (p.empty() || !(q == p.back())) p.push_back(q);
+        }
         while (p.size() > 1 && p.front() == p.back()) p.pop_back();
         const double area = signedArea(p);
         if (p.size() < 3 || area == 0) {
@@ -775,11 +830,10 @@ Path Path::dilated(double r, double tolerance) const {
         // folds back over, and send a lone outline's offset inward).
         const std::size_t n = p.size();
         dir.resize(n);
-        normal.resize(n);
         len.resize(n);
         std::size_t longest = 0;
         for (std::size_t i = 0; i < n; ++i) {
-            const Point e = p[(i + 1) % n] - p[i];
+            const Point e = p[i + 1 < n ? i + 1 : 0] - p[i];
             len[i] = std::sqrt(e.x * e.x + e.y * e.y);
             dir[i] = e * (1 / len[i]);
             if (len[i] > len[longest]) longest = i;
@@ -791,29 +845,32 @@ Path Path::dilated(double r, double tolerance) const {
             s = insideNonzero(contours, (a + b) * 0.5 + right * std::min(1e-3, 0.25 * len[longest])) ? -1 : 1;
         }
         const bool hole = (s > 0) != (area > 0);
-        for (std::size_t i = 0; i < n; ++i) normal[i] = Point{dir[i].y, -dir[i].x} * s;
         loop.clear();
+        loop.reserve(n + n / 4 + 8);
+        Point d0 = dir[n - 1];
+        Point n0 = Point{d0.y, -d0.x} * s;
         for (std::size_t i = 0; i < n; ++i) {
-            const std::size_t h = (i + n - 1) % n;
-            const Point n0 = normal[h], n1 = normal[i];
-            const double cross = dir[h].x * dir[i].y - dir[h].y * dir[i].x;
-            const double dot = dir[h].x * dir[i].x + dir[h].y * dir[i].y;
+            const Point d1 = dir[i];
+            const Point n1 = Point{d1.y, -d1.x} * s;
+            const double cross = d0.x * d1.y - d0.y * d1.x;
+            const double dot = d0.x * d1.x + d0.y * d1.y;
             if (s * cross > 1e-12 || (std::fabs(cross) <= 1e-12 && dot > 0)) {
                 // A slight convex turn takes the mitre point alone where it lies within
                 // tolerance of the round join.
                 const double cn = n0.x * n1.x + n0.y * n1.y;
-                if (cn > 0 && r * (1 / std::sqrt((1 + cn) / 2) - 1) <= tolerance) {
+                if (mitreWithin(cn)) {
                     loop.push_back(p[i] + (n0 + n1) * (r / (1 + cn)));
-                    continue;
+                } else {
+                    loop.push_back(p[i] + n0 * r);
+                    addArcBetween(loop, p[i], n0 * r, r, std::atan2(cross, dot), tolerance);
+                    loop.push_back(p[i] + n1 * r);
                 }
-                loop.push_back(p[i] + n0 * r);
-                addArcBetween(loop, p[i], n0 * r, r, std::atan2(cross, dot), tolerance);
-                loop.push_back(p[i] + n1 * r);
             } else if (std::fabs(cross) <= 1e-12) {
                 loop.push_back(p[i] + n0 * r);  // the outline doubles back: half a turn round
                 addArcBetween(loop, p[i], n0 * r, r, s * std::numbers::pi, tolerance);
                 loop.push_back(p[i] + n1 * r);
             } else {
+                const std::size_t h = i > 0 ? i - 1 : n - 1;
                 const double cn = n0.x * n1.x + n0.y * n1.y;
                 const double reach = r * std::sqrt(std::max(0.0, (1 - cn) / (1 + cn)));
                 if (1 + cn > 1e-9 && reach <= std::min(len[h], len[i])) {
@@ -825,6 +882,8 @@ Path Path::dilated(double r, double tolerance) const {
                     if (hole) out.addPolygon(disc(p[i], r, s, tolerance));
                 }
             }
+            d0 = d1;
+            n0 = n1;
         }
         out.addPolygon(loop);
     }
@@ -1103,16 +1162,7 @@ std::string Path::dump() const {
 double exactArea(const Path& path) {
     auto cross = [](double ax, double ay, double bx, double by) { return ax * by - bx * ay; };
     double twice = 0;
-    if (const PolygonSet* set = path.polygons()) {
-        Point last;
-        forEachCorner(
-            *set, [&](Point p) { last = p; },
-            [&](Point p) {
-                twice += cross(last.x, last.y, p.x, p.y);
-                last = p;
-            });
-        return twice * 0.5;
-    }
+    if (const PolygonSet* set = path.polygons()) return set->twiceArea * 0.5;  // summed as it was built
     const QPainterPath& q = path.qt();
     const int n = q.elementCount();
     double startX = 0, startY = 0, lastX = 0, lastY = 0;

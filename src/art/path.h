@@ -31,6 +31,11 @@ struct PolygonSet {
     };
     std::vector<Point> points;
     std::vector<Ring> rings;
+    // The box of the corners a fill walks (see forEachCorner) and twice the signed area they
+    // enclose, summed in the order it walks them: kept up to date as polygons are added, so
+    // that the canvas, which asks for both at every fill, walks no corner again for them.
+    double minX = 0, minY = 0, maxX = 0, maxY = 0;
+    double twiceArea = 0;
 };
 
 // Calls move(p) at the first corner of each polygon and line(p) at each corner after it, the

@@ -767,6 +767,7 @@ TEST(Path, PolygonsActAsTheirMovesAndLines) {
         EXPECT_EQ(polygons.dump(), lines.dump());
         EXPECT_EQ(polygons.controlBox(), lines.controlBox());
         EXPECT_EQ(polygons.bounds(), lines.bounds());
+        EXPECT_NEAR(exactArea(polygons), exactArea(lines), 1e-9);
         EXPECT_EQ(polygons.isEmpty(), lines.isEmpty());
         EXPECT_EQ(polygons.isClosed(), lines.isClosed());
         const std::vector<Contour> a = polygons.flattened(0.1), b = lines.flattened(0.1);
@@ -794,6 +795,10 @@ TEST(Path, PolygonsActAsTheirMovesAndLines) {
     c.lineTo({9, 9});
     EXPECT_EQ(a.dump(), before);
     EXPECT_EQ(b.dump(), before + " M 10,10 L 14,10 L 14,14 L 10,10");
+    EXPECT_EQ(a.controlBox(), Rect(0, 0, 4, 4));
+    EXPECT_EQ(b.controlBox(), Rect(0, 0, 14, 14));
+    EXPECT_DOUBLE_EQ(exactArea(a), 8);
+    EXPECT_DOUBLE_EQ(exactArea(b), 16);
     EXPECT_EQ(c.dump().rfind(before, 0), 0u) << c.dump();
     EXPECT_TRUE(c.dump().ends_with(" L 9,9")) << c.dump();
     EXPECT_EQ(c.polygons(), nullptr);
