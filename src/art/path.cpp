@@ -1039,6 +1039,26 @@ Path Path::transformed(const Transform& t) const { return fromQt(toQ(t).map(qt()
 
 std::vector<Contour> Path::flattened(double tolerance) const { return flatten(*this, tolerance, nullptr); }
 
+namespace {
+
+// The point storage of the chord paths a drawing thread has finished with: outlines are built
+// every frame, and each would otherwise grow its storage anew, a few allocations a path.
+thread_local std::vector<std::vector<Point>> spareChords;
+
+}  // namespace
+
+ChordPath::ChordPath(double tolerance) : m_tolerance(tolerance) {
+    if (spareChords.empty()) return;
+    m_points = std::move(spareChords.back());
+    spareChords.pop_back();
+    m_points.clear();
+}
+
+ChordPath::~ChordPath() {
+    if (m_points.capacity() == 0 || spareChords.size() >= 8) return;
+    spareChords.push_back(std::move(m_points));
+}
+
 void ChordPath::finish() {
     if (!m_points.empty()) m_path.addPolygon(m_points);
     m_points.clear();

@@ -148,7 +148,10 @@ private:
 // the curves in between, for outlines built every frame to be filled and grown.
 class ChordPath {
 public:
-    explicit ChordPath(double tolerance) : m_tolerance(tolerance) {}
+    explicit ChordPath(double tolerance);
+    ~ChordPath();
+    ChordPath(const ChordPath&) = default;
+    ChordPath& operator=(const ChordPath&) = default;
     void moveTo(Point p);
     void lineTo(Point p);
     void quadTo(Point control, Point end);
@@ -160,7 +163,7 @@ public:
 private:
     void finish();
     double m_tolerance;
-    std::vector<Point> m_points;  // the polygon being built
+    std::vector<Point> m_points;  // the polygon being built, in storage reused from path to path
     Path m_path;
 };
 
