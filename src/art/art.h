@@ -279,6 +279,8 @@ private:
     [[nodiscard]] double eyeScale() const { return skin ? skin->eyeScale : 1; }
     void lidClip(const EyeMotion& m, double width, double top, double bottom, double length) const;
     void lidLine(const EyeMotion& m, int line, double length, double weight) const;
+    // stroke of the closed lid's line from (-length, 0) to (length, 0) bowed through (0, bow).
+    void strokeLid(double length, double bow, int colour, double width) const;
 };
 
 template <class Draw>
