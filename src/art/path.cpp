@@ -147,6 +147,21 @@ double signedArea(const std::vector<Point>& pts) {
     return area * 0.5;
 }
 
+// The corners of a path made of one polygon, as flattening it and dropping repeated points and
+// the closing one leave them, and its signed area: the polygon's own corners, without a copy
+// of them flattened first. False, with neither set, for any other path.
+bool lonePolygon(const Path& path, std::vector<Point>& p, double& area) {
+    const PolygonSet* set = path.polygons();
+    if (!set || set->rings.size() != 1) return false;
+    const std::uint32_t n = set->rings[0].end;
+    const std::uint32_t m = set->rings[0].lastIsFirst && n > 1 ? n - 1 : n;
+    p.assign(set->points.begin(), set->points.begin() + m);
+    while (p.size() > 1 && p.front() == p.back()) p.pop_back();
+    // The set summed the same products in the same order, unless a corner went.
+    area = p.size() == m ? set->twiceArea * 0.5 : signedArea(p);
+    return true;
+}
+
 std::vector<QPainterPath> subpaths(const QPainterPath& path) {
     std::vector<QPainterPath> out;
     for (int i = 0; i < path.elementCount(); ++i) {
@@ -692,25 +707,35 @@ Path Path::unionOf(const std::vector<Path>& paths, double tolerance) {
 std::vector<std::vector<Point>> Path::unionLoops(const std::vector<Path>& paths, double tolerance) {
     // Kept across calls: the body is united every frame.
     thread_local std::vector<std::vector<Contour>> flat;
+    thread_local std::vector<std::vector<Point>> simple;
     flat.resize(paths.size());
-    std::vector<std::vector<Point>> simple;
+    simple.resize(paths.size());
+    std::size_t simples = 0;
     bool single = true;  // every path one polygon with an area
-    for (std::size_t i = 0; i < paths.size(); ++i) {
-        flatten(paths[i], tolerance, nullptr, flat[i]);
-        const std::vector<Contour>& contours = flat[i];
-        if (!single || contours.empty()) continue;
-        std::vector<Point> polygon;
-        for (const Point& q : contours[0].points)
-            if (polygon.empty() || !(q == polygon.back())) polygon.push_back(q);
-        while (polygon.size() > 1 && polygon.front() == polygon.back()) polygon.pop_back();
-        const double area = signedArea(polygon);
-        single = contours.size() == 1 && polygon.size() >= 3 && area != 0;
+    for (std::size_t i = 0; i < paths.size() && single; ++i) {
+        std::vector<Point>& polygon = simple[simples];
+        double area = 0;
+        if (lonePolygon(paths[i], polygon, area)) {
+            single = polygon.size() >= 3 && area != 0;
+        } else {
+            flatten(paths[i], tolerance, nullptr, flat[i]);
+            const std::vector<Contour>& contours = flat[i];
+            if (contours.empty()) continue;
+            polygon.clear();
+            for (const Point& q : contours[0].points)
+                if (polygon.empty() || !(q == polygon.back())) polygon.push_back(q);
+            while (polygon.size() > 1 && polygon.front() == polygon.back()) polygon.pop_back();
+            area = signedArea(polygon);
+            single = contours.size() == 1 && polygon.size() >= 3 && area != 0;
+        }
         if (area < 0) std::reverse(polygon.begin(), polygon.end());
-        simple.push_back(std::move(polygon));
+        ++simples;
     }
+    simple.resize(simples);
     std::vector<std::vector<Point>> loops;
     if (single && uniteSimple(simple, loops)) return loops;
     ClipperLib::Paths polygons;
+    for (std::size_t i = 0; i < paths.size(); ++i) flatten(paths[i], tolerance, nullptr, flat[i]);
     for (const std::vector<Contour>& contours : flat) {
         double area = 0;
         for (const Contour& c : contours) area += signedArea(c.points);
@@ -787,11 +812,9 @@ Path Path::dilated(double r, double tolerance) const {
     thread_local std::vector<double> len;
     // A lone polygon (a torso, a limb) is grown from its corners as they are, without the copy
     // flattening makes of them: the corners a fill walks, less the closing one.
-    const PolygonSet* set = polygons();
-    const bool lone = set && set->rings.size() == 1;
+    double loneArea = 0;
+    const bool lone = lonePolygon(*this, p, loneArea);
     if (lone) {
-        const std::uint32_t n = set->rings[0].end;
-        p.assign(set->points.begin(), set->points.begin() + (set->rings[0].lastIsFirst && n > 1 ? n - 1 : n));
         contours.resize(1);
     } else {
         flatten(*this, tolerance, nullptr, contours);
@@ -810,9 +833,9 @@ Path Path::dilated(double r, double tolerance) const {
             p.clear();
             for (const Point& q : c.points)
                 if (p.empty() || !(q == p.back())) p.push_back(q);
+            while (p.size() > 1 && p.front() == p.back()) p.pop_back();
         }
-        while (p.size() > 1 && p.front() == p.back()) p.pop_back();
-        const double area = signedArea(p);
+        const double area = lone ? loneArea : signedArea(p);
         if (p.size() < 3 || area == 0) {
             // A dot or a line: discs at its points and a capsule round each segment.
             for (const Point& q : p) out.addPolygon(disc(q, r, 1, tolerance));
