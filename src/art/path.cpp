@@ -409,6 +409,86 @@ double Path::area() const {
     return total;
 }
 
+namespace {
+
+// The squared distance between the segments ab and cd: 0 where they cross or touch.
+double segmentDistance2(Point a, Point b, Point c, Point d) {
+    auto cross = [](Point u, Point v) { return u.x * v.y - u.y * v.x; };
+    const Point r = b - a, s = d - c;
+    const double d1 = cross(r, c - a), d2 = cross(r, d - a), d3 = cross(s, a - c), d4 = cross(s, b - c);
+    if (((d1 > 0 && d2 < 0) || (d1 < 0 && d2 > 0)) && ((d3 > 0 && d4 < 0) || (d3 < 0 && d4 > 0))) return 0;
+    // Apart (or along one line): the nearest points include an end of one of them.
+    auto toSegment = [](Point p, Point u, Point v) {
+        const Point e = v - u, w = p - u;
+        const double l = e.x * e.x + e.y * e.y;
+        const double t = l > 0 ? std::clamp((w.x * e.x + w.y * e.y) / l, 0.0, 1.0) : 0.0;
+        const Point q = w - e * t;
+        return q.x * q.x + q.y * q.y;
+    };
+    return std::min({toSegment(a, c, d), toSegment(b, c, d), toSegment(c, a, b), toSegment(d, a, b)});
+}
+
+// Whether q lies inside the closed polygon by the nonzero rule (a point on an edge either way).
+bool insidePolygon(const Point* p, std::size_t n, Point q) {
+    int winding = 0;
+    for (std::size_t i = 0; i < n; ++i) {
+        const Point a = p[i], b = p[i + 1 < n ? i + 1 : 0];
+        const double side = (b.x - a.x) * (q.y - a.y) - (q.x - a.x) * (b.y - a.y);
+        if (a.y <= q.y) {
+            if (b.y > q.y && side > 0) ++winding;
+        } else if (b.y <= q.y && side < 0) {
+            --winding;
+        }
+    }
+    return winding != 0;
+}
+
+}  // namespace
+
+// The outlines are at least margin apart where no side of one comes that close to a side of the
+// other. Apart, the outer outline, all of one piece, lies wholly beside the inner region or
+// wholly inside it; inside, its box would lie within the inner box, which lies within its own.
+// So the outer winding is the same all over the inner region, as it is at the inner polygon's
+// first corner.
+bool Path::holds(const Path& inner, double margin) const {
+    const PolygonSet* outer = polygons();
+    const PolygonSet* in = inner.polygons();
+    if (!outer || !in || outer->rings.size() != 1 || in->rings.size() != 1 || !(margin > 0)) return false;
+    const Point* b = outer->points.data();
+    const Point* a = in->points.data();
+    const std::size_t nb = outer->rings[0].end, na = in->rings[0].end;
+    if (na < 3 || nb < 3) return false;
+    if (in->minX < outer->minX + margin || in->maxX > outer->maxX - margin || in->minY < outer->minY + margin ||
+        in->maxY > outer->maxY - margin)
+        return false;
+    if (!insidePolygon(b, nb, a[0])) return false;
+    // The outer sides that come near the inner box, with their own boxes.
+    struct Side {
+        Point u, v;
+        double x0, x1, y0, y1;
+    };
+    thread_local std::vector<Side> near;
+    near.clear();
+    const double x0 = in->minX - margin, x1 = in->maxX + margin, y0 = in->minY - margin, y1 = in->maxY + margin;
+    for (std::size_t i = 0; i < nb; ++i) {
+        const Point u = b[i], v = b[i + 1 < nb ? i + 1 : 0];
+        const Side s{u, v, std::min(u.x, v.x), std::max(u.x, v.x), std::min(u.y, v.y), std::max(u.y, v.y)};
+        if (s.x1 < x0 || s.x0 > x1 || s.y1 < y0 || s.y0 > y1) continue;
+        near.push_back(s);
+    }
+    const double m2 = margin * margin;
+    for (std::size_t i = 0; i < na; ++i) {
+        const Point u = a[i], v = a[i + 1 < na ? i + 1 : 0];
+        const double sx0 = std::min(u.x, v.x) - margin, sx1 = std::max(u.x, v.x) + margin;
+        const double sy0 = std::min(u.y, v.y) - margin, sy1 = std::max(u.y, v.y) + margin;
+        for (const Side& s : near) {
+            if (s.x1 < sx0 || s.x0 > sx1 || s.y1 < sy0 || s.y0 > sy1) continue;
+            if (!(segmentDistance2(u, v, s.u, s.v) >= m2)) return false;
+        }
+    }
+    return true;
+}
+
 Path Path::reversed() const { return fromQt(qt().toReversed()); }
 
 // Boolean results come back odd-even, with their holes wound the other way, so setting the

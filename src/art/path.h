@@ -83,6 +83,9 @@ public:
     // The signed area enclosed by the flattened contours: positive where they run clockwise on
     // screen (y down), negative counter-clockwise.
     [[nodiscard]] double area() const;
+    // Whether this path and inner are each one polygon, inner's region lying inside this one's
+    // with their outlines at least margin apart everywhere. False wherever that is not sure.
+    [[nodiscard]] bool holds(const Path& inner, double margin) const;
     // The same contours traversed the other way.
     [[nodiscard]] Path reversed() const;
 
