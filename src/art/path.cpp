@@ -428,8 +428,8 @@ double segmentDistance2(Point a, Point b, Point c, Point d) {
     return std::min({toSegment(a, c, d), toSegment(b, c, d), toSegment(c, a, b), toSegment(d, a, b)});
 }
 
-// Whether q lies inside the closed polygon by the nonzero rule (a point on an edge either way).
-bool insidePolygon(const Point* p, std::size_t n, Point q) {
+// The winding number of the closed polygon round q (a point on an edge counts either way).
+int windingAround(const Point* p, std::size_t n, Point q) {
     int winding = 0;
     for (std::size_t i = 0; i < n; ++i) {
         const Point a = p[i], b = p[i + 1 < n ? i + 1 : 0];
@@ -440,7 +440,7 @@ bool insidePolygon(const Point* p, std::size_t n, Point q) {
             --winding;
         }
     }
-    return winding != 0;
+    return winding;
 }
 
 }  // namespace
@@ -461,7 +461,7 @@ bool Path::holds(const Path& inner, double margin) const {
     if (in->minX < outer->minX + margin || in->maxX > outer->maxX - margin || in->minY < outer->minY + margin ||
         in->maxY > outer->maxY - margin)
         return false;
-    if (!insidePolygon(b, nb, a[0])) return false;
+    if (windingAround(b, nb, a[0]) == 0) return false;
     // The outer sides that come near the inner box, with their own boxes.
     struct Side {
         Point u, v;
@@ -855,18 +855,7 @@ std::vector<Point> disc(Point c, double r, double sign, double tolerance) {
 // Whether q lies inside the contours, each closed back to its start, by the nonzero rule.
 bool insideNonzero(const std::vector<Contour>& contours, Point q) {
     int winding = 0;
-    for (const Contour& c : contours) {
-        const std::size_t n = c.points.size();
-        for (std::size_t i = 0; i < n; ++i) {
-            const Point a = c.points[i], b = c.points[i + 1 < n ? i + 1 : 0];
-            const double side = (b.x - a.x) * (q.y - a.y) - (q.x - a.x) * (b.y - a.y);
-            if (a.y <= q.y) {
-                if (b.y > q.y && side > 0) ++winding;
-            } else if (b.y <= q.y && side < 0) {
-                --winding;
-            }
-        }
-    }
+    for (const Contour& c : contours) winding += windingAround(c.points.data(), c.points.size(), q);
     return winding != 0;
 }
 
