@@ -348,15 +348,18 @@ void Art::pet(const Pose& pose, bool sleepSymbols) const {
             // A part whose outline keeps two pixels inside the first layer's (the tail or the
             // far legs of a sitting cat) paints no pixel of either pass that the first layer
             // does not paint as fully: its sides would only cost the rasteriser its rows.
+            // Translucent, every part blends on its own and shows where it overlaps.
             const Path& first = layers.front();
             const double inside = pixels(2);
+            const bool solid = solidSilhouette();
+            auto hidden = [&](const Path& part) { return solid && first.holds(part, inside); };
             std::vector<Path> cat;  // the tail goes second, after the torso or the soft outline
             cat.reserve(layers.size() + 1);
             cat.push_back(first);
-            const bool tailInside = first.holds(tail, inside);
+            const bool tailInside = hidden(tail);
             if (!tailInside) cat.push_back(tail);
             for (std::size_t i = 1; i < layers.size(); ++i)
-                if (!first.holds(layers[i], inside)) cat.push_back(layers[i]);
+                if (!hidden(layers[i])) cat.push_back(layers[i]);
             if (tailInside) {
                 silhouette(cat, 1.02);
             } else {
