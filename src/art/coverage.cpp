@@ -191,6 +191,96 @@ void CoverageRaster::cubicTo(double c1x, double c1y, double c2x, double c2y, dou
     flattenCubic(x0, y0, c1x, c1y, c2x, c2y, x, y, m_tolerance, [&](double px, double py) { lineTo(px, py); });
 }
 
+#if defined(__SSE2__)
+
+namespace {
+
+// A corner (x, y) mapped through m relative to the box's corner, both coordinates at once, each
+// lane with the arithmetic of mapX or mapY followed by the subtraction.
+struct CornerMap {
+    __m128d x, y, offset, origin;
+    CornerMap(const AffineMap& m, double left, double top)
+        : x(_mm_set_pd(m.m12, m.m11)), y(_mm_set_pd(m.m22, m.m21)), offset(_mm_set_pd(m.dy, m.dx)),
+          origin(_mm_set_pd(top, left)) {}
+    [[nodiscard]] __m128d operator()(const Point& p) const {
+        const __m128d v = _mm_loadu_pd(&p.x);
+        const __m128d mapped = _mm_add_pd(
+            _mm_add_pd(_mm_mul_pd(x, _mm_unpacklo_pd(v, v)), _mm_mul_pd(y, _mm_unpackhi_pd(v, v))), offset);
+        return _mm_sub_pd(mapped, origin);
+    }
+};
+
+// snap of both lanes. Within 2^24 pixels the floor goes through 32-bit integers; anything
+// larger, or not a number, takes snap itself.
+inline __m128d snapBoth(__m128d v) {
+    const __m128d magnitude = _mm_andnot_pd(_mm_set1_pd(-0.0), v);
+    if (_mm_movemask_pd(_mm_cmplt_pd(magnitude, _mm_set1_pd(16777216.0))) != 3) {
+        double lanes[2];
+        _mm_storeu_pd(lanes, v);
+        return _mm_set_pd(snap(lanes[1]), snap(lanes[0]));
+    }
+    const __m128d s = _mm_add_pd(_mm_mul_pd(v, _mm_set1_pd(64.0)), _mm_set1_pd(0.5));
+    __m128d i = _mm_cvtepi32_pd(_mm_cvttpd_epi32(s));
+    i = _mm_sub_pd(i, _mm_and_pd(_mm_cmpgt_pd(i, s), _mm_set1_pd(1.0)));
+    return _mm_mul_pd(i, _mm_set1_pd(1.0 / 64));
+}
+
+inline double lane0(__m128d v) { return _mm_cvtsd_f64(v); }
+inline double lane1(__m128d v) { return _mm_cvtsd_f64(_mm_unpackhi_pd(v, v)); }
+
+}  // namespace
+
+// Every corner is mapped and placed on the grid first, both coordinates in one register. When
+// all of them lie inside the box, so does every edge: the edges then go to edgeInBox in one loop
+// without a test of their own. Within a box of under 2^16 pixels a point on the grid is exact
+// as a float, so the tests edge makes on doubles come out the same on floats.
+void CoverageRaster::polygon(const Point* corners, std::size_t n, bool lastIsFirst, const AffineMap& m) {
+    if (n == 0) return;
+    auto mapX = [&](const Point& p) { return m.m11 * p.x + m.m21 * p.y + m.dx; };
+    auto mapY = [&](const Point& p) { return m.m12 * p.x + m.m22 * p.y + m.dy; };
+    moveTo(mapX(corners[0]), mapY(corners[0]));
+    if (n < 2) return;
+    const std::size_t end = lastIsFirst ? n - 1 : n;
+    if (m_grid.size() < end + 1) m_grid.resize(end + 1);
+    GridPoint* grid = m_grid.data();
+    const CornerMap map(m, m_box.x, m_box.y);
+    const __m128d zero = _mm_setzero_pd();
+    const __m128d size = _mm_set_pd(m_box.height, m_box.width);
+    const __m128d start = _mm_set_pd(m_startGy, m_startGx);
+    __m128d inside = _mm_and_pd(_mm_cmpge_pd(start, zero), _mm_cmple_pd(start, size));
+    _mm_storel_pi(reinterpret_cast<__m64*>(&grid[0]), _mm_cvtpd_ps(start));
+    for (std::size_t i = 1; i < end; ++i) {
+        const __m128d p = snapBoth(map(corners[i]));
+        inside = _mm_and_pd(inside, _mm_and_pd(_mm_cmpge_pd(p, zero), _mm_cmple_pd(p, size)));
+        _mm_storel_pi(reinterpret_cast<__m64*>(&grid[i]), _mm_cvtpd_ps(p));
+    }
+    m_lastX = m_startX;
+    m_lastY = m_startY;
+    m_lastGx = m_startGx;
+    m_lastGy = m_startGy;
+    if (_mm_movemask_pd(inside) == 3 && m_box.width < 65536 && m_box.height < 65536) {
+        // Back to the first corner at the end.
+        grid[end] = grid[0];
+        const float w = static_cast<float>(m_box.width);
+        for (std::size_t i = 0; i < end; ++i) {
+            const GridPoint a = grid[i], b = grid[i + 1];
+            if (a.y != b.y && (a.x < w || b.x < w)) edgeInBox(a.x, a.y, b.x, b.y);
+        }
+        return;
+    }
+    double gx = m_startGx, gy = m_startGy;
+    const double left = m_box.x, top = m_box.y;
+    for (std::size_t i = 1; i < end; ++i) {
+        const double nx = snap(mapX(corners[i]) - left), ny = snap(mapY(corners[i]) - top);
+        edge(gx, gy, nx, ny);
+        gx = nx;
+        gy = ny;
+    }
+    edge(gx, gy, m_startGx, m_startGy);
+}
+
+#else
+
 // The pen's place stays in registers from corner to corner.
 void CoverageRaster::polygon(const Point* corners, std::size_t n, bool lastIsFirst, const AffineMap& m) {
     if (n == 0) return;
@@ -214,6 +304,8 @@ void CoverageRaster::polygon(const Point* corners, std::size_t n, bool lastIsFir
     m_lastGx = m_startGx;
     m_lastGy = m_startGy;
 }
+
+#endif
 
 void CoverageRaster::close() {
     if (!m_open) return;

@@ -77,6 +77,11 @@ private:
     // Per row, a bit for each cell an edge has added to; the coverage is constant in between.
     int m_words = 0;
     std::vector<std::uint64_t> m_touched;
+    // A polygon's corners on the grid, relative to the box.
+    struct GridPoint {
+        float x, y;
+    };
+    std::vector<GridPoint> m_grid;
     // The rows not yet taken, relative to the box: rows taken top to bottom shrink it to none.
     int m_pendingFirst = 0, m_pendingEnd = 0;
     // The contour's start and the pen, as given and as placed on the grid relative to the box.

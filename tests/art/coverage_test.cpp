@@ -586,7 +586,8 @@ TEST(Coverage, PartsMeetingEdgeToEdgeLeaveNoSeam) {
 
 // A polygon added in one call covers exactly what moving to its first corner and drawing to
 // each after it covers: corners inside and outside the box, a last corner standing for the
-// first, rings of one and two corners, a mirroring and rotating map, contours before and after.
+// first, rings of one and two corners, rings on the box's own sides, a mirroring and rotating
+// map, contours before and after.
 TEST(Coverage, PolygonsCoverAsTheirLines) {
     struct Ring {
         std::vector<Point> corners;
@@ -598,6 +599,8 @@ TEST(Coverage, PolygonsCoverAsTheirLines) {
         {{{4.1, 4.2}, {11.9, 4.2}, {11.9, 9.8}, {4.1, 9.8}}, false},
         {{{7, 7}}, false},
         {{{3, 3}, {9.5, 14.25}}, true},
+        // On the box's corners and sides: a side along its right edge, rows along its top edge.
+        {{{2, 3}, {22, 3}, {22, 19}, {15.5, 10.25}}, false},
     };
     const std::vector<AffineMap> maps = {{}, {-0.8, 0.6, 0.6, 0.8, 17.5, -2.25}};
     auto coverage = [](CoverageRaster& raster) {
