@@ -1,6 +1,7 @@
 #include "art/coverage.h"
 
 #include <algorithm>
+#include <bit>
 #include <climits>
 #include <cmath>
 #include <cstring>
@@ -32,7 +33,9 @@ void CoverageRaster::begin(const PixelBox& box, double tolerance) {
     if (m_cells.size() < cells) m_cells.resize(cells, 0.0f);
     m_words = (m_stride + 63) / 64;
     // The touched bits are all clear between outlines too, whatever the rows' layout was.
-    const std::size_t words = static_cast<std::size_t>(m_words) * static_cast<std::size_t>(m_box.height);
+    // A word more than the rows hold: an edge marks its cells through a window of four bytes,
+    // which may reach past the last row's words (adding no bits there).
+    const std::size_t words = static_cast<std::size_t>(m_words) * static_cast<std::size_t>(m_box.height) + 1;
     if (m_touched.size() < words) m_touched.resize(words, 0);
     m_pendingFirst = 0;
     m_pendingEnd = m_box.height;
@@ -134,10 +137,14 @@ __attribute__((always_inline)) inline void CoverageRaster::edgeInBox(float ax, f
             cells[hiCell] += d * am;
             last = hiCell;
         }
-        if (last == loCell + 1 && (loCell & 63) != 63) {
-            bits[loCell >> 6] |= 3ULL << (loCell & 63);  // two cells of one word, the most common case
-        } else if ((loCell >> 6) == (last >> 6)) {
-            bits[loCell >> 6] |= ((2ULL << (last - (loCell & ~63))) - 1) & ~((1ULL << (loCell & 63)) - 1);
+        if (std::endian::native == std::endian::little && last - loCell < 24) {
+            // The row's bits as bytes: 32 of them from the byte holding the first cell's bit
+            // reach every cell of the span, in one word or across two.
+            unsigned char* window = reinterpret_cast<unsigned char*>(bits) + (loCell >> 3);
+            std::uint32_t marks;
+            std::memcpy(&marks, window, 4);
+            marks |= ((2u << (last - loCell)) - 1) << (loCell & 7);
+            std::memcpy(window, &marks, 4);
         } else {
             touch(bits, loCell, last + 1);
         }
