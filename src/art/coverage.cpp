@@ -100,8 +100,10 @@ __attribute__((always_inline)) inline void CoverageRaster::edgeInBox(float ax, f
     const float dxdy = (bx - ax) / (by - ay);
     const float w = static_cast<float>(m_box.width);
     float x = ax;
-    for (int row = rowFirst; row < rowEnd; ++row, cells += stride, bits += words) {
-        const float bottom = std::min(static_cast<float>(row + 1), by);
+    // The bottom of the row counted in floats: whole numbers of rows are exact in them.
+    float rowBottom = static_cast<float>(rowFirst + 1);
+    for (int row = rowFirst; row < rowEnd; ++row, cells += stride, bits += words, rowBottom += 1.0f) {
+        const float bottom = std::min(rowBottom, by);
         const float dy = bottom - top;
         top = bottom;
         const float xnext = std::clamp(x + dxdy * dy, 0.0f, w);

@@ -99,6 +99,10 @@ void CoverageRaster::takeRow(int y, Visit&& visit) {
     std::uint64_t* bits = m_touched.data() + static_cast<std::size_t>(row) * static_cast<std::size_t>(m_words);
     float* cells = m_cells.data() + static_cast<std::size_t>(row) * static_cast<std::size_t>(m_stride);
     const int width = m_box.width;
+    // The two cells right of the box add to no pixel inside it: they are cleared, not summed,
+    // and the bits from the box's right side on are left out of the last words.
+    const int lastWord = (width - 1) >> 6;
+    const std::uint64_t lastBits = width & 63 ? (1ULL << (width & 63)) - 1 : ~0ULL;
     float sum = 0;
     int runStart = 0;
     std::uint32_t runCoverage = 0;
@@ -106,13 +110,16 @@ void CoverageRaster::takeRow(int y, Visit&& visit) {
         std::uint64_t w = bits[word];
         if (!w) continue;
         bits[word] = 0;
+        if (word >= lastWord) {
+            w &= word == lastWord ? lastBits : 0;
+            if (!w) continue;
+        }
         const int first = word * 64;
         do {
             const int x = first + __builtin_ctzll(w);
             w &= w - 1;
             sum += cells[x];
             cells[x] = 0;
-            if (x >= width) continue;
             // The magnitude of the winding-weighted area, at most one, on the 8-bit scale.
             const float c = std::fabs(sum) * 256;
             const auto coverage = static_cast<std::uint32_t>(c < 255.0f ? c : 255.0f);
@@ -122,6 +129,8 @@ void CoverageRaster::takeRow(int y, Visit&& visit) {
             runCoverage = coverage;
         } while (w);
     }
+    cells[width] = 0;
+    cells[width + 1] = 0;
     // A run still open reaches the box's right side: the outline goes on beyond it.
     if (runCoverage && runStart < width) visit(m_box.x + runStart, width - runStart, runCoverage);
 }
