@@ -247,12 +247,20 @@ inline std::uint32_t scaleBytes(std::uint32_t x, std::uint32_t k) {
 }
 
 // Sets n pixels to the colour, four at a time where SSE2 is there (the last four may overlap
-// the four before them).
+// the four before them), sixteen a turn of the loop along the inside of a shape.
 inline void fillPixels(std::uint32_t* dst, int n, std::uint32_t colour) {
 #if defined(__SSE2__)
     if (n >= 4) {
         const __m128i v = _mm_set1_epi32(static_cast<int>(colour));
-        for (int i = 0; i < n - 4; i += 4) _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + i), v);
+        int i = 0;
+        for (; i < n - 16; i += 16) {
+            auto* p = reinterpret_cast<__m128i*>(dst + i);
+            _mm_storeu_si128(p, v);
+            _mm_storeu_si128(p + 1, v);
+            _mm_storeu_si128(p + 2, v);
+            _mm_storeu_si128(p + 3, v);
+        }
+        for (; i < n - 4; i += 4) _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + i), v);
         _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + n - 4), v);
         return;
     }

@@ -639,12 +639,13 @@ TEST(Coverage, PolygonsCoverAsTheirLines) {
     }
 }
 
-// Filling sets exactly the n pixels asked for, whatever n is against the four filled at a time.
+// Filling sets exactly the n pixels asked for, whatever n is against the four and the sixteen
+// filled at a time.
 TEST(Coverage, FillsSetTheirPixelsOnly) {
-    for (int n = 0; n <= 13; ++n) {
-        std::vector<std::uint32_t> row(20, 0x11223344u);
+    for (int n = 0; n <= 40; ++n) {
+        std::vector<std::uint32_t> row(50, 0x11223344u);
         fillPixels(row.data() + 3, n, 0xff8000c0u);
-        for (int i = 0; i < 20; ++i) EXPECT_EQ(row[i], i >= 3 && i < 3 + n ? 0xff8000c0u : 0x11223344u) << n << " " << i;
+        for (int i = 0; i < 50; ++i) EXPECT_EQ(row[i], i >= 3 && i < 3 + n ? 0xff8000c0u : 0x11223344u) << n << " " << i;
     }
 }
 
