@@ -234,22 +234,14 @@ inline __m128d snapBoth(__m128d v) {
     return _mm_mul_pd(i, _mm_set1_pd(1.0 / 64));
 }
 
-inline double lane0(__m128d v) { return _mm_cvtsd_f64(v); }
-inline double lane1(__m128d v) { return _mm_cvtsd_f64(_mm_unpackhi_pd(v, v)); }
-
 }  // namespace
 
 // Every corner is mapped and placed on the grid first, both coordinates in one register. When
 // all of them lie inside the box, so does every edge: the edges then go to edgeInBox in one loop
 // without a test of their own. Within a box of under 2^16 pixels a point on the grid is exact
 // as a float, so the tests edge makes on doubles come out the same on floats.
-void CoverageRaster::polygon(const Point* corners, std::size_t n, bool lastIsFirst, const AffineMap& m) {
-    if (n == 0) return;
-    auto mapX = [&](const Point& p) { return m.m11 * p.x + m.m21 * p.y + m.dx; };
-    auto mapY = [&](const Point& p) { return m.m12 * p.x + m.m22 * p.y + m.dy; };
-    moveTo(mapX(corners[0]), mapY(corners[0]));
-    if (n < 2) return;
-    const std::size_t end = lastIsFirst ? n - 1 : n;
+bool CoverageRaster::polygonInBox(const Point* corners, std::size_t end, const AffineMap& m) {
+    if (m_box.width >= 65536 || m_box.height >= 65536) return false;
     if (m_grid.size() < end + 1) m_grid.resize(end + 1);
     GridPoint* grid = m_grid.data();
     const CornerMap map(m, m_box.x, m_box.y);
@@ -263,32 +255,18 @@ void CoverageRaster::polygon(const Point* corners, std::size_t n, bool lastIsFir
         inside = _mm_and_pd(inside, _mm_and_pd(_mm_cmpge_pd(p, zero), _mm_cmple_pd(p, size)));
         _mm_storel_pi(reinterpret_cast<__m64*>(&grid[i]), _mm_cvtpd_ps(p));
     }
-    m_lastX = m_startX;
-    m_lastY = m_startY;
-    m_lastGx = m_startGx;
-    m_lastGy = m_startGy;
-    if (_mm_movemask_pd(inside) == 3 && m_box.width < 65536 && m_box.height < 65536) {
-        // Back to the first corner at the end.
-        grid[end] = grid[0];
-        const float w = static_cast<float>(m_box.width);
-        for (std::size_t i = 0; i < end; ++i) {
-            const GridPoint a = grid[i], b = grid[i + 1];
-            if (a.y != b.y && (a.x < w || b.x < w)) edgeInBox(a.x, a.y, b.x, b.y);
-        }
-        return;
+    if (_mm_movemask_pd(inside) != 3) return false;
+    // Back to the first corner at the end.
+    grid[end] = grid[0];
+    const float w = static_cast<float>(m_box.width);
+    for (std::size_t i = 0; i < end; ++i) {
+        const GridPoint a = grid[i], b = grid[i + 1];
+        if (a.y != b.y && (a.x < w || b.x < w)) edgeInBox(a.x, a.y, b.x, b.y);
     }
-    double gx = m_startGx, gy = m_startGy;
-    const double left = m_box.x, top = m_box.y;
-    for (std::size_t i = 1; i < end; ++i) {
-        const double nx = snap(mapX(corners[i]) - left), ny = snap(mapY(corners[i]) - top);
-        edge(gx, gy, nx, ny);
-        gx = nx;
-        gy = ny;
-    }
-    edge(gx, gy, m_startGx, m_startGy);
+    return true;
 }
 
-#else
+#endif
 
 // The pen's place stays in registers from corner to corner.
 void CoverageRaster::polygon(const Point* corners, std::size_t n, bool lastIsFirst, const AffineMap& m) {
@@ -297,9 +275,16 @@ void CoverageRaster::polygon(const Point* corners, std::size_t n, bool lastIsFir
     auto mapY = [&](const Point& p) { return m.m12 * p.x + m.m22 * p.y + m.dy; };
     moveTo(mapX(corners[0]), mapY(corners[0]));
     if (n < 2) return;
+    const std::size_t end = lastIsFirst ? n - 1 : n;
+    m_lastX = m_startX;
+    m_lastY = m_startY;
+    m_lastGx = m_startGx;
+    m_lastGy = m_startGy;
+#if defined(__SSE2__)
+    if (polygonInBox(corners, end, m)) return;
+#endif
     const double left = m_box.x, top = m_box.y;
     double gx = m_startGx, gy = m_startGy;
-    const std::size_t end = lastIsFirst ? n - 1 : n;
     for (std::size_t i = 1; i < end; ++i) {
         const double nx = snap(mapX(corners[i]) - left), ny = snap(mapY(corners[i]) - top);
         edge(gx, gy, nx, ny);
@@ -308,13 +293,7 @@ void CoverageRaster::polygon(const Point* corners, std::size_t n, bool lastIsFir
     }
     // Back to the first corner, which maps and snaps as it did at the start.
     edge(gx, gy, m_startGx, m_startGy);
-    m_lastX = m_startX;
-    m_lastY = m_startY;
-    m_lastGx = m_startGx;
-    m_lastGy = m_startGy;
 }
-
-#endif
 
 void CoverageRaster::close() {
     if (!m_open) return;

@@ -68,6 +68,8 @@ private:
     void edge(double ax, double ay, double bx, double by);
     void edgeClipped(double ax, double ay, double bx, double by);
     void edgeInBox(float ax, float ay, float bx, float by);
+    // The polygon's edges when every corner lies inside the box (false, and nothing added, if not).
+    bool polygonInBox(const Point* corners, std::size_t end, const AffineMap& m);
     static void touch(std::uint64_t* bits, int from, int to);  // cells [from, to) of a row
 
     PixelBox m_box;
