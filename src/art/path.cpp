@@ -293,22 +293,41 @@ void sumRing(PolygonSet& set, std::size_t i) {
         set.minY = set.maxY = p[0].y;
         set.twiceArea = 0;
     }
-    double x0 = std::min(set.minX, p[0].x), x1 = std::max(set.maxX, p[0].x);
-    double y0 = std::min(set.minY, p[0].y), y1 = std::max(set.maxY, p[0].y);
     double twice = set.twiceArea;
+#if defined(__SSE2__)
+    // The box's sides two at a time: min(a, q) takes q where q < a, as std::min(a, q) does, and
+    // max(a, q) where q > a, as std::max(a, q).
+    __m128d lo = _mm_set_pd(set.minY, set.minX), hi = _mm_set_pd(set.maxY, set.maxX);
+    auto box = [&](const Point& q) {
+        const __m128d v = _mm_loadu_pd(&q.x);
+        lo = _mm_min_pd(v, lo);
+        hi = _mm_max_pd(v, hi);
+    };
+#else
+    double x0 = set.minX, x1 = set.maxX, y0 = set.minY, y1 = set.maxY;
+    auto box = [&](const Point& q) {
+        x0 = std::min(x0, q.x), x1 = std::max(x1, q.x);
+        y0 = std::min(y0, q.y), y1 = std::max(y1, q.y);
+    };
+#endif
+    box(p[0]);
     if (n >= 2) {
         Point last = p[0];
-        auto line = [&](Point q) {
+        auto line = [&](const Point& q) {
             twice += last.x * q.y - q.x * last.y;
             last = q;
-            x0 = std::min(x0, q.x), x1 = std::max(x1, q.x);
-            y0 = std::min(y0, q.y), y1 = std::max(y1, q.y);
+            box(q);
         };
         for (std::uint32_t k = 1; k + 1 < n; ++k) line(p[k]);
         if (!ring.lastIsFirst) line(p[n - 1]);
         line(p[0]);
     }
+#if defined(__SSE2__)
+    set.minX = _mm_cvtsd_f64(lo), set.minY = _mm_cvtsd_f64(_mm_unpackhi_pd(lo, lo));
+    set.maxX = _mm_cvtsd_f64(hi), set.maxY = _mm_cvtsd_f64(_mm_unpackhi_pd(hi, hi));
+#else
     set.minX = x0, set.maxX = x1, set.minY = y0, set.maxY = y1;
+#endif
     set.twiceArea = twice;
 }
 

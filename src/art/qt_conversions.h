@@ -11,6 +11,10 @@
 #include <vector>
 #include <QTransform>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "art/transform.h"
 #include "model/geometry.h"
 
@@ -25,14 +29,45 @@ inline QPainterPath winding(QPainterPath p) {
     return p;
 }
 
+// Whether a point can go into a path: both coordinates finite.
+inline bool finitePoint(const Point& p) {
+#if defined(__SSE2__)
+    // Finite exactly where p - p is zero: infinities and NaNs give NaN.
+    const __m128d v = _mm_loadu_pd(&p.x);
+    return _mm_movemask_pd(_mm_cmpeq_pd(_mm_sub_pd(v, v), _mm_setzero_pd())) == 3;
+#else
+    return std::isfinite(p.x) && std::isfinite(p.y);
+#endif
+}
+
+// Whether two finite points are one as QPointF's operator== tells (and QPainterPath's lineTo
+// leaves the second out): coordinates within a relative 1e-12 of each other, or within 1e-12
+// where either is zero. With SSE2 its arithmetic on both coordinates at once, without a branch
+// for each test: outlines of hundreds of corners pass through here at every fill.
+inline bool samePoint(const Point& a, const Point& b) {
+#if defined(__SSE2__)
+    const __m128d p = _mm_loadu_pd(&a.x), q = _mm_loadu_pd(&b.x);
+    const __m128d sign = _mm_set1_pd(-0.0), zero = _mm_setzero_pd();
+    const __m128d d = _mm_andnot_pd(sign, _mm_sub_pd(p, q));
+    const __m128d smaller = _mm_min_pd(_mm_andnot_pd(sign, p), _mm_andnot_pd(sign, q));
+    const __m128d eitherZero = _mm_or_pd(_mm_cmpeq_pd(p, zero), _mm_cmpeq_pd(q, zero));
+    const __m128d nearZero = _mm_cmple_pd(d, _mm_set1_pd(0.000000000001));
+    const __m128d near = _mm_cmple_pd(_mm_mul_pd(d, _mm_set1_pd(1000000000000.)), smaller);
+    const __m128d equal = _mm_or_pd(_mm_and_pd(eitherZero, nearZero), _mm_andnot_pd(eitherZero, near));
+    return _mm_movemask_pd(equal) == 3;
+#else
+    return QPointF(a.x, a.y) == QPointF(b.x, b.y);
+#endif
+}
+
 // The n points without those that are not finite or repeat the one before (as QPainterPath's
 // lineTo leaves them out), into out; returns how many are left. out may be pts.
 inline std::size_t usablePoints(const Point* pts, std::size_t n, Point* out) {
     std::size_t m = 0;
     for (std::size_t i = 0; i < n; ++i) {
         const Point p = pts[i];
-        if (!std::isfinite(p.x) || !std::isfinite(p.y)) continue;
-        if (m > 0 && QPointF(out[m - 1].x, out[m - 1].y) == QPointF(p.x, p.y)) continue;
+        if (!finitePoint(p)) continue;
+        if (m > 0 && samePoint(out[m - 1], p)) continue;
         out[m++] = p;
     }
     return m;

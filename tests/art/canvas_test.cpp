@@ -775,6 +775,7 @@ TEST(Raster, OrientationAndHitTest) {
 // hold, fill, flatten and box exactly as the same polygons added by moves, lines and closes.
 TEST(Path, PolygonsActAsTheirMovesAndLines) {
     const double nan = std::numeric_limits<double>::quiet_NaN();
+    const double inf = std::numeric_limits<double>::infinity();
     const std::vector<std::vector<std::vector<Point>>> cases = {
         {{{2, 2}, {17, 3}, {9, 13}}},
         // Repeated and non-finite points are left out.
@@ -785,6 +786,10 @@ TEST(Path, PolygonsActAsTheirMovesAndLines) {
         {{{5, 5}}, {{4, 4}, {16, 4}, {16, 12}, {4, 12}}, {{1, 1}, {19, 13}}},
         // Overlapping polygons wound either way, and an empty one.
         {{{1, 1}, {12, 1}, {12, 12}, {1, 12}}, {}, {{18, 2}, {6, 2}, {6, 13}, {18, 13}}},
+        // Repeats are told as QPointF tells them: within 1e-12 of a zero coordinate, within a
+        // relative 1e-12 of any other, in both coordinates.
+        {{{0, 0}, {1e-13, -0.0}, {-0.0, 1e-12}, {6, 0}, {6, 1e-13}, {6 + 5e-12, 0}, {6, 2e-12}, {6 + 1e-11, 2e-12},
+          {9e5, 7}, {9e5 + 1e-7, 7}, {9e5, 9}, {9e5 + 1e-6, 9}, {inf, 3}, {3, -inf}, {1e-12, 9}, {0, 9}}},
     };
     for (std::size_t k = 0; k < cases.size(); ++k) {
         SCOPED_TRACE(k);
@@ -793,7 +798,7 @@ TEST(Path, PolygonsActAsTheirMovesAndLines) {
             polygons.addPolygon(polygon);
             bool first = true;
             for (const Point& p : polygon) {
-                if (!std::isfinite(p.x)) continue;
+                if (!std::isfinite(p.x) || !std::isfinite(p.y)) continue;
                 if (first) lines.moveTo(p);
                 else lines.lineTo(p);
                 first = false;
