@@ -202,6 +202,11 @@ int Art::bodyColor() const {
 // one by one they cover the same pixels, but each part's edges inside the others are blended
 // again, and where two parts' edges meet a faint seam is left. Translucent or added, each part
 // blends on its own.
+bool Art::solidSilhouette() const {
+    return g.alpha() >= 1 && g.blendMode() == BlendMode::normal && color(rimColor()).alpha >= 1 &&
+           color(bodyColor()).alpha >= 1;
+}
+
 void Art::silhouette(const std::vector<Path>& paths, double w, const std::vector<Path>& grown) const {
     if (paths.empty()) return;
     const Color c = color(w > 0 ? rimColor() : bodyColor());

@@ -100,6 +100,9 @@ public:
     // leaves only the outer rim of the union showing. grown[i], where given and not empty, is
     // paths[i] already grown by w (the region of a stroke is grown by widening the stroke).
     void silhouette(const std::vector<Path>& paths, double w, const std::vector<Path>& grown = {}) const;
+    // Whether silhouette fills its parts as one opaque shape, rim and body alike: only then does
+    // a part lying well inside another paint nothing of its own.
+    [[nodiscard]] bool solidSilhouette() const;
     [[nodiscard]] int rimColor() const;
     // The length in the current frame that spans this many bitmap pixels (on average over
     // directions): what curves may be flattened to without a visible change.
@@ -279,6 +282,8 @@ private:
     [[nodiscard]] double eyeScale() const { return skin ? skin->eyeScale : 1; }
     void lidClip(const EyeMotion& m, double width, double top, double bottom, double length) const;
     void lidLine(const EyeMotion& m, int line, double length, double weight) const;
+    // stroke of the closed lid's line from (-length, 0) to (length, 0) bowed through (0, bow).
+    void strokeLid(double length, double bow, int colour, double width) const;
 };
 
 template <class Draw>

@@ -1,6 +1,7 @@
 #include "art/coverage.h"
 
 #include <algorithm>
+#include <bit>
 #include <climits>
 #include <cmath>
 #include <cstring>
@@ -32,7 +33,9 @@ void CoverageRaster::begin(const PixelBox& box, double tolerance) {
     if (m_cells.size() < cells) m_cells.resize(cells, 0.0f);
     m_words = (m_stride + 63) / 64;
     // The touched bits are all clear between outlines too, whatever the rows' layout was.
-    const std::size_t words = static_cast<std::size_t>(m_words) * static_cast<std::size_t>(m_box.height);
+    // A word more than the rows hold: an edge marks its cells through a window of four bytes,
+    // which may reach past the last row's words (adding no bits there).
+    const std::size_t words = static_cast<std::size_t>(m_words) * static_cast<std::size_t>(m_box.height) + 1;
     if (m_touched.size() < words) m_touched.resize(words, 0);
     m_pendingFirst = 0;
     m_pendingEnd = m_box.height;
@@ -97,8 +100,10 @@ __attribute__((always_inline)) inline void CoverageRaster::edgeInBox(float ax, f
     const float dxdy = (bx - ax) / (by - ay);
     const float w = static_cast<float>(m_box.width);
     float x = ax;
-    for (int row = rowFirst; row < rowEnd; ++row, cells += stride, bits += words) {
-        const float bottom = std::min(static_cast<float>(row + 1), by);
+    // The bottom of the row counted in floats: whole numbers of rows are exact in them.
+    float rowBottom = static_cast<float>(rowFirst + 1);
+    for (int row = rowFirst; row < rowEnd; ++row, cells += stride, bits += words, rowBottom += 1.0f) {
+        const float bottom = std::min(rowBottom, by);
         const float dy = bottom - top;
         top = bottom;
         const float xnext = std::clamp(x + dxdy * dy, 0.0f, w);
@@ -134,10 +139,14 @@ __attribute__((always_inline)) inline void CoverageRaster::edgeInBox(float ax, f
             cells[hiCell] += d * am;
             last = hiCell;
         }
-        if (last == loCell + 1 && (loCell & 63) != 63) {
-            bits[loCell >> 6] |= 3ULL << (loCell & 63);  // two cells of one word, the most common case
-        } else if ((loCell >> 6) == (last >> 6)) {
-            bits[loCell >> 6] |= ((2ULL << (last - (loCell & ~63))) - 1) & ~((1ULL << (loCell & 63)) - 1);
+        if (std::endian::native == std::endian::little && last - loCell < 24) {
+            // The row's bits as bytes: 32 of them from the byte holding the first cell's bit
+            // reach every cell of the span, in one word or across two.
+            unsigned char* window = reinterpret_cast<unsigned char*>(bits) + (loCell >> 3);
+            std::uint32_t marks;
+            std::memcpy(&marks, window, 4);
+            marks |= ((2u << (last - loCell)) - 1) << (loCell & 7);
+            std::memcpy(window, &marks, 4);
         } else {
             touch(bits, loCell, last + 1);
         }
@@ -191,6 +200,74 @@ void CoverageRaster::cubicTo(double c1x, double c1y, double c2x, double c2y, dou
     flattenCubic(x0, y0, c1x, c1y, c2x, c2y, x, y, m_tolerance, [&](double px, double py) { lineTo(px, py); });
 }
 
+#if defined(__SSE2__)
+
+namespace {
+
+// A corner (x, y) mapped through m relative to the box's corner, both coordinates at once, each
+// lane with the arithmetic of mapX or mapY followed by the subtraction.
+struct CornerMap {
+    __m128d x, y, offset, origin;
+    CornerMap(const AffineMap& m, double left, double top)
+        : x(_mm_set_pd(m.m12, m.m11)), y(_mm_set_pd(m.m22, m.m21)), offset(_mm_set_pd(m.dy, m.dx)),
+          origin(_mm_set_pd(top, left)) {}
+    [[nodiscard]] __m128d operator()(const Point& p) const {
+        const __m128d v = _mm_loadu_pd(&p.x);
+        const __m128d mapped = _mm_add_pd(
+            _mm_add_pd(_mm_mul_pd(x, _mm_unpacklo_pd(v, v)), _mm_mul_pd(y, _mm_unpackhi_pd(v, v))), offset);
+        return _mm_sub_pd(mapped, origin);
+    }
+};
+
+// snap of both lanes. Within 2^24 pixels the floor goes through 32-bit integers; anything
+// larger, or not a number, takes snap itself.
+inline __m128d snapBoth(__m128d v) {
+    const __m128d magnitude = _mm_andnot_pd(_mm_set1_pd(-0.0), v);
+    if (_mm_movemask_pd(_mm_cmplt_pd(magnitude, _mm_set1_pd(16777216.0))) != 3) {
+        double lanes[2];
+        _mm_storeu_pd(lanes, v);
+        return _mm_set_pd(snap(lanes[1]), snap(lanes[0]));
+    }
+    const __m128d s = _mm_add_pd(_mm_mul_pd(v, _mm_set1_pd(64.0)), _mm_set1_pd(0.5));
+    __m128d i = _mm_cvtepi32_pd(_mm_cvttpd_epi32(s));
+    i = _mm_sub_pd(i, _mm_and_pd(_mm_cmpgt_pd(i, s), _mm_set1_pd(1.0)));
+    return _mm_mul_pd(i, _mm_set1_pd(1.0 / 64));
+}
+
+}  // namespace
+
+// Every corner is mapped and placed on the grid first, both coordinates in one register. When
+// all of them lie inside the box, so does every edge: the edges then go to edgeInBox in one loop
+// without a test of their own. Within a box of under 2^16 pixels a point on the grid is exact
+// as a float, so the tests edge makes on doubles come out the same on floats.
+bool CoverageRaster::polygonInBox(const Point* corners, std::size_t end, const AffineMap& m) {
+    if (m_box.width >= 65536 || m_box.height >= 65536) return false;
+    if (m_grid.size() < end + 1) m_grid.resize(end + 1);
+    GridPoint* grid = m_grid.data();
+    const CornerMap map(m, m_box.x, m_box.y);
+    const __m128d zero = _mm_setzero_pd();
+    const __m128d size = _mm_set_pd(m_box.height, m_box.width);
+    const __m128d start = _mm_set_pd(m_startGy, m_startGx);
+    __m128d inside = _mm_and_pd(_mm_cmpge_pd(start, zero), _mm_cmple_pd(start, size));
+    _mm_storel_pi(reinterpret_cast<__m64*>(&grid[0]), _mm_cvtpd_ps(start));
+    for (std::size_t i = 1; i < end; ++i) {
+        const __m128d p = snapBoth(map(corners[i]));
+        inside = _mm_and_pd(inside, _mm_and_pd(_mm_cmpge_pd(p, zero), _mm_cmple_pd(p, size)));
+        _mm_storel_pi(reinterpret_cast<__m64*>(&grid[i]), _mm_cvtpd_ps(p));
+    }
+    if (_mm_movemask_pd(inside) != 3) return false;
+    // Back to the first corner at the end.
+    grid[end] = grid[0];
+    const float w = static_cast<float>(m_box.width);
+    for (std::size_t i = 0; i < end; ++i) {
+        const GridPoint a = grid[i], b = grid[i + 1];
+        if (a.y != b.y && (a.x < w || b.x < w)) edgeInBox(a.x, a.y, b.x, b.y);
+    }
+    return true;
+}
+
+#endif
+
 // The pen's place stays in registers from corner to corner.
 void CoverageRaster::polygon(const Point* corners, std::size_t n, bool lastIsFirst, const AffineMap& m) {
     if (n == 0) return;
@@ -198,9 +275,16 @@ void CoverageRaster::polygon(const Point* corners, std::size_t n, bool lastIsFir
     auto mapY = [&](const Point& p) { return m.m12 * p.x + m.m22 * p.y + m.dy; };
     moveTo(mapX(corners[0]), mapY(corners[0]));
     if (n < 2) return;
+    const std::size_t end = lastIsFirst ? n - 1 : n;
+    m_lastX = m_startX;
+    m_lastY = m_startY;
+    m_lastGx = m_startGx;
+    m_lastGy = m_startGy;
+#if defined(__SSE2__)
+    if (polygonInBox(corners, end, m)) return;
+#endif
     const double left = m_box.x, top = m_box.y;
     double gx = m_startGx, gy = m_startGy;
-    const std::size_t end = lastIsFirst ? n - 1 : n;
     for (std::size_t i = 1; i < end; ++i) {
         const double nx = snap(mapX(corners[i]) - left), ny = snap(mapY(corners[i]) - top);
         edge(gx, gy, nx, ny);
@@ -209,10 +293,6 @@ void CoverageRaster::polygon(const Point* corners, std::size_t n, bool lastIsFir
     }
     // Back to the first corner, which maps and snaps as it did at the start.
     edge(gx, gy, m_startGx, m_startGy);
-    m_lastX = m_startX;
-    m_lastY = m_startY;
-    m_lastGx = m_startGx;
-    m_lastGy = m_startGy;
 }
 
 void CoverageRaster::close() {

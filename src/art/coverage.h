@@ -68,6 +68,8 @@ private:
     void edge(double ax, double ay, double bx, double by);
     void edgeClipped(double ax, double ay, double bx, double by);
     void edgeInBox(float ax, float ay, float bx, float by);
+    // The polygon's edges when every corner lies inside the box (false, and nothing added, if not).
+    bool polygonInBox(const Point* corners, std::size_t end, const AffineMap& m);
     static void touch(std::uint64_t* bits, int from, int to);  // cells [from, to) of a row
 
     PixelBox m_box;
@@ -77,6 +79,11 @@ private:
     // Per row, a bit for each cell an edge has added to; the coverage is constant in between.
     int m_words = 0;
     std::vector<std::uint64_t> m_touched;
+    // A polygon's corners on the grid, relative to the box.
+    struct GridPoint {
+        float x, y;
+    };
+    std::vector<GridPoint> m_grid;
     // The rows not yet taken, relative to the box: rows taken top to bottom shrink it to none.
     int m_pendingFirst = 0, m_pendingEnd = 0;
     // The contour's start and the pen, as given and as placed on the grid relative to the box.
@@ -94,6 +101,10 @@ void CoverageRaster::takeRow(int y, Visit&& visit) {
     std::uint64_t* bits = m_touched.data() + static_cast<std::size_t>(row) * static_cast<std::size_t>(m_words);
     float* cells = m_cells.data() + static_cast<std::size_t>(row) * static_cast<std::size_t>(m_stride);
     const int width = m_box.width;
+    // The two cells right of the box add to no pixel inside it: they are cleared, not summed,
+    // and the bits from the box's right side on are left out of the last words.
+    const int lastWord = (width - 1) >> 6;
+    const std::uint64_t lastBits = width & 63 ? (1ULL << (width & 63)) - 1 : ~0ULL;
     float sum = 0;
     int runStart = 0;
     std::uint32_t runCoverage = 0;
@@ -101,13 +112,16 @@ void CoverageRaster::takeRow(int y, Visit&& visit) {
         std::uint64_t w = bits[word];
         if (!w) continue;
         bits[word] = 0;
+        if (word >= lastWord) {
+            w &= word == lastWord ? lastBits : 0;
+            if (!w) continue;
+        }
         const int first = word * 64;
         do {
             const int x = first + __builtin_ctzll(w);
             w &= w - 1;
             sum += cells[x];
             cells[x] = 0;
-            if (x >= width) continue;
             // The magnitude of the winding-weighted area, at most one, on the 8-bit scale.
             const float c = std::fabs(sum) * 256;
             const auto coverage = static_cast<std::uint32_t>(c < 255.0f ? c : 255.0f);
@@ -117,6 +131,8 @@ void CoverageRaster::takeRow(int y, Visit&& visit) {
             runCoverage = coverage;
         } while (w);
     }
+    cells[width] = 0;
+    cells[width + 1] = 0;
     // A run still open reaches the box's right side: the outline goes on beyond it.
     if (runCoverage && runStart < width) visit(m_box.x + runStart, width - runStart, runCoverage);
 }
@@ -233,12 +249,20 @@ inline std::uint32_t scaleBytes(std::uint32_t x, std::uint32_t k) {
 }
 
 // Sets n pixels to the colour, four at a time where SSE2 is there (the last four may overlap
-// the four before them).
+// the four before them), sixteen a turn of the loop along the inside of a shape.
 inline void fillPixels(std::uint32_t* dst, int n, std::uint32_t colour) {
 #if defined(__SSE2__)
     if (n >= 4) {
         const __m128i v = _mm_set1_epi32(static_cast<int>(colour));
-        for (int i = 0; i < n - 4; i += 4) _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + i), v);
+        int i = 0;
+        for (; i < n - 16; i += 16) {
+            auto* p = reinterpret_cast<__m128i*>(dst + i);
+            _mm_storeu_si128(p, v);
+            _mm_storeu_si128(p + 1, v);
+            _mm_storeu_si128(p + 2, v);
+            _mm_storeu_si128(p + 3, v);
+        }
+        for (; i < n - 4; i += 4) _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + i), v);
         _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + n - 4), v);
         return;
     }

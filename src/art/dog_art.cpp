@@ -62,6 +62,14 @@ void Art::bichon(const Rig& rig, const std::vector<Path>& body, const std::vecto
         layers.push_back(plume.stem.chords(tolerance));
         layers.push_back(plume.tuft.chords(tolerance));
     }
+    // Parts that keep two pixels inside the first layer (a sitting dog's far legs) paint
+    // nothing in either pass that it does not, unless the parts blend one by one.
+    if (solidSilhouette()) {
+        const double inside = pixels(2);
+        layers.erase(std::remove_if(layers.begin() + 1, layers.end(),
+                                    [&](const Path& part) { return layers.front().holds(part, inside); }),
+                     layers.end());
+    }
     silhouette(layers, 2.35);
     silhouette(layers, 0);
 

@@ -17,10 +17,40 @@ void Art::lidClip(const EyeMotion& m, double W, double T, double B, double lengt
     g.clip(Line(-W, top - tilt).q(0, c + top, W, top + tilt).l(W, bottom).q(0, c + bottom, -W, bottom).z().path);
 }
 
+namespace {
+
+// The region of the lid line from (-length, 0) to (length, 0) bowed through (0, bow), stroked at
+// width within tolerance. A closed eye shows the same line frame after frame, so the regions
+// of the last few lines stroked on the drawing thread are kept; each is the polygon Art::stroke
+// makes of that line.
+const Path& lidRegion(double length, double bow, double width, double tolerance) {
+    struct Kept {
+        double length, bow, width, tolerance;
+        Path region;
+    };
+    thread_local std::vector<Kept> kept;
+    for (const Kept& k : kept)
+        if (k.length == length && k.bow == bow && k.width == width && k.tolerance == tolerance) return k.region;
+    if (kept.size() >= 8) kept.erase(kept.begin());
+    kept.push_back(
+        Kept{length, bow, width, tolerance, Line(-length, 0).q(0, bow, length, 0).path.strokeRegion(width, tolerance)});
+    return kept.back().region;
+}
+
+}  // namespace
+
+void Art::strokeLid(double length, double bow, int colour, double width) const {
+    if (width > 0 && g.lineJoin() == LineJoin::round) {
+        g.setFillColor(color(colour));
+        g.fillPath(lidRegion(length, bow, width, pixels(strokeFlatness)));
+        return;
+    }
+    stroke(Line(-length, 0).q(0, bow, length, 0), colour, width);
+}
+
 void Art::lidLine(const EyeMotion& m, int line, double length, double weight) const {
     const double f = mix(4, -0.86 * length, m.joy);
-    stroke(Line(-length, 0).q(0, f, length, 0), lidColor(line, m.side),
-           weight * (1 - m.open / 0.38) / std::sqrt(eyeScale()));
+    strokeLid(length, f, lidColor(line, m.side), weight * (1 - m.open / 0.38) / std::sqrt(eyeScale()));
 }
 
 void Art::styledEye(const PetSkin& s, double side, double w, const EyeMotion& m) const {
@@ -60,8 +90,7 @@ void Art::styledEye(const PetSkin& s, double side, double w, const EyeMotion& m)
             }
         }
         if (m.open < 0.38) {
-            stroke(Line(-w, 0).q(0, f, w, 0), lidColor(s.edge(), m.side),
-                   1.85 * (1 - m.open / 0.38) / std::sqrt(s.eyeScale));
+            strokeLid(w, f, lidColor(s.edge(), m.side), 1.85 * (1 - m.open / 0.38) / std::sqrt(s.eyeScale));
         }
     });
 }

@@ -16,8 +16,8 @@ namespace quillbox {
 using qt::fromQ;
 using qt::addClosedPolygon;
 using qt::addUsablePolygon;
-using qt::usablePoints;
 using qt::toQ;
+using qt::usablePoints;
 using qt::winding;
 
 namespace {
@@ -138,12 +138,28 @@ std::vector<Contour> flatten(const Path& path, double tolerance, const Rect* wit
 
 double signedArea(const std::vector<Point>& pts) {
     double area = 0;
-    for (std::size_t i = 0; i < pts.size(); ++i) {
+    const std::size_t n = pts.size();
+    for (std::size_t i = 0; i < n; ++i) {
         const Point& p = pts[i];
-        const Point& q = pts[(i + 1) % pts.size()];
+        const Point& q = pts[i + 1 < n ? i + 1 : 0];
         area += p.x * q.y - q.x * p.y;
     }
     return area * 0.5;
+}
+
+// The corners of a path made of one polygon, as flattening it and dropping repeated points and
+// the closing one leave them, and its signed area: the polygon's own corners, without a copy
+// of them flattened first. False, with neither set, for any other path.
+bool lonePolygon(const Path& path, std::vector<Point>& p, double& area) {
+    const PolygonSet* set = path.polygons();
+    if (!set || set->rings.size() != 1) return false;
+    const std::uint32_t n = set->rings[0].end;
+    const std::uint32_t m = set->rings[0].lastIsFirst && n > 1 ? n - 1 : n;
+    p.assign(set->points.begin(), set->points.begin() + m);
+    while (p.size() > 1 && p.front() == p.back()) p.pop_back();
+    // The set summed the same products in the same order, unless a corner went.
+    area = p.size() == m ? set->twiceArea * 0.5 : signedArea(p);
+    return true;
 }
 
 std::vector<QPainterPath> subpaths(const QPainterPath& path) {
@@ -213,14 +229,8 @@ Rect Path::controlBox() const {
         return Rect(r.x(), r.y(), r.width(), r.height());
     }
     if (isEmpty()) return Rect::null();
-    const Point first = m_polygons->points.front();
-    double x0 = first.x, x1 = first.x, y0 = first.y, y1 = first.y;
-    auto add = [&](Point p) {
-        x0 = std::min(x0, p.x), x1 = std::max(x1, p.x);
-        y0 = std::min(y0, p.y), y1 = std::max(y1, p.y);
-    };
-    forEachCorner(*m_polygons, add, add);
-    return Rect(x0, y0, x1 - x0, y1 - y0);
+    const PolygonSet& set = *m_polygons;
+    return Rect(set.minX, set.minY, set.maxX - set.minX, set.maxY - set.minY);
 }
 
 Path Path::fromQt(QPainterPath path) {
@@ -269,6 +279,41 @@ bool Path::isClosed() const {
     return last == start;
 }
 
+namespace {
+
+// Adds the corners of the set's ring i, as forEachCorner walks them, to its box and area (the
+// first ring starts them).
+void sumRing(PolygonSet& set, std::size_t i) {
+    const std::uint32_t begin = i > 0 ? set.rings[i - 1].end : 0;
+    const PolygonSet::Ring ring = set.rings[i];
+    const Point* p = set.points.data() + begin;
+    const std::uint32_t n = ring.end - begin;
+    if (i == 0) {
+        set.minX = set.maxX = p[0].x;
+        set.minY = set.maxY = p[0].y;
+        set.twiceArea = 0;
+    }
+    double x0 = std::min(set.minX, p[0].x), x1 = std::max(set.maxX, p[0].x);
+    double y0 = std::min(set.minY, p[0].y), y1 = std::max(set.maxY, p[0].y);
+    double twice = set.twiceArea;
+    if (n >= 2) {
+        Point last = p[0];
+        auto line = [&](Point q) {
+            twice += last.x * q.y - q.x * last.y;
+            last = q;
+            x0 = std::min(x0, q.x), x1 = std::max(x1, q.x);
+            y0 = std::min(y0, q.y), y1 = std::max(y1, q.y);
+        };
+        for (std::uint32_t k = 1; k + 1 < n; ++k) line(p[k]);
+        if (!ring.lastIsFirst) line(p[n - 1]);
+        line(p[0]);
+    }
+    set.minX = x0, set.maxX = x1, set.minY = y0, set.maxY = y1;
+    set.twiceArea = twice;
+}
+
+}  // namespace
+
 // Polygons added to an empty path stay polygons: the canvas fills them as they are, and a
 // QPainterPath is made of them only when one is asked for (see qt).
 void Path::addPolygon(const std::vector<Point>& points) {
@@ -288,8 +333,9 @@ void Path::addPolygon(const std::vector<Point>& points) {
     }
     PolygonSet& set = *m_polygons;
     std::size_t begin = set.points.size();
-    set.points.resize(begin + points.size());
-    const std::size_t m = usablePoints(points.data(), points.size(), set.points.data() + begin);
+    set.points.insert(set.points.end(), points.begin(), points.end());
+    const std::size_t m = usablePoints(set.points.data() + begin, points.size(), set.points.data() + begin);
+    bool replaced = false;
     if (m > 0 && !set.rings.empty()) {
         // A lone point before is a move alone, which the next move replaces.
         const std::uint32_t before = set.rings.size() > 1 ? set.rings[set.rings.size() - 2].end : 0;
@@ -299,6 +345,7 @@ void Path::addPolygon(const std::vector<Point>& points) {
                       set.points.begin() + static_cast<std::ptrdiff_t>(before));
             begin = before;
             set.rings.pop_back();
+            replaced = true;
         }
     }
     set.points.resize(begin + m);
@@ -311,6 +358,8 @@ void Path::addPolygon(const std::vector<Point>& points) {
     const bool same = (first.x == last.x && first.y == last.y) ||
                       (qFuzzyCompare(first.x, last.x) && qFuzzyCompare(first.y, last.y));
     set.rings.push_back({static_cast<std::uint32_t>(begin + m), m >= 2 && same});
+    // The lone point that was replaced counted in the box: the sums start again without it.
+    for (std::size_t i = replaced ? 0 : set.rings.size() - 1; i < set.rings.size(); ++i) sumRing(set, i);
 }
 
 // On an empty path Qt would start a segment at (0, 0); here it starts the path instead.
@@ -358,6 +407,86 @@ double Path::area() const {
     double total = 0;
     for (const Contour& c : flattened(0.1)) total += signedArea(c.points);
     return total;
+}
+
+namespace {
+
+// The squared distance between the segments ab and cd: 0 where they cross or touch.
+double segmentDistance2(Point a, Point b, Point c, Point d) {
+    auto cross = [](Point u, Point v) { return u.x * v.y - u.y * v.x; };
+    const Point r = b - a, s = d - c;
+    const double d1 = cross(r, c - a), d2 = cross(r, d - a), d3 = cross(s, a - c), d4 = cross(s, b - c);
+    if (((d1 > 0 && d2 < 0) || (d1 < 0 && d2 > 0)) && ((d3 > 0 && d4 < 0) || (d3 < 0 && d4 > 0))) return 0;
+    // Apart (or along one line): the nearest points include an end of one of them.
+    auto toSegment = [](Point p, Point u, Point v) {
+        const Point e = v - u, w = p - u;
+        const double l = e.x * e.x + e.y * e.y;
+        const double t = l > 0 ? std::clamp((w.x * e.x + w.y * e.y) / l, 0.0, 1.0) : 0.0;
+        const Point q = w - e * t;
+        return q.x * q.x + q.y * q.y;
+    };
+    return std::min({toSegment(a, c, d), toSegment(b, c, d), toSegment(c, a, b), toSegment(d, a, b)});
+}
+
+// The winding number of the closed polygon round q (a point on an edge counts either way).
+int windingAround(const Point* p, std::size_t n, Point q) {
+    int winding = 0;
+    for (std::size_t i = 0; i < n; ++i) {
+        const Point a = p[i], b = p[i + 1 < n ? i + 1 : 0];
+        const double side = (b.x - a.x) * (q.y - a.y) - (q.x - a.x) * (b.y - a.y);
+        if (a.y <= q.y) {
+            if (b.y > q.y && side > 0) ++winding;
+        } else if (b.y <= q.y && side < 0) {
+            --winding;
+        }
+    }
+    return winding;
+}
+
+}  // namespace
+
+// The outlines are at least margin apart where no side of one comes that close to a side of the
+// other. Apart, the outer outline, all of one piece, lies wholly beside the inner region or
+// wholly inside it; inside, its box would lie within the inner box, which lies within its own.
+// So the outer winding is the same all over the inner region, as it is at the inner polygon's
+// first corner.
+bool Path::holds(const Path& inner, double margin) const {
+    const PolygonSet* outer = polygons();
+    const PolygonSet* in = inner.polygons();
+    if (!outer || !in || outer->rings.size() != 1 || in->rings.size() != 1 || !(margin > 0)) return false;
+    const Point* b = outer->points.data();
+    const Point* a = in->points.data();
+    const std::size_t nb = outer->rings[0].end, na = in->rings[0].end;
+    if (na < 3 || nb < 3) return false;
+    if (in->minX < outer->minX + margin || in->maxX > outer->maxX - margin || in->minY < outer->minY + margin ||
+        in->maxY > outer->maxY - margin)
+        return false;
+    if (windingAround(b, nb, a[0]) == 0) return false;
+    // The outer sides that come near the inner box, with their own boxes.
+    struct Side {
+        Point u, v;
+        double x0, x1, y0, y1;
+    };
+    thread_local std::vector<Side> near;
+    near.clear();
+    const double x0 = in->minX - margin, x1 = in->maxX + margin, y0 = in->minY - margin, y1 = in->maxY + margin;
+    for (std::size_t i = 0; i < nb; ++i) {
+        const Point u = b[i], v = b[i + 1 < nb ? i + 1 : 0];
+        const Side s{u, v, std::min(u.x, v.x), std::max(u.x, v.x), std::min(u.y, v.y), std::max(u.y, v.y)};
+        if (s.x1 < x0 || s.x0 > x1 || s.y1 < y0 || s.y0 > y1) continue;
+        near.push_back(s);
+    }
+    const double m2 = margin * margin;
+    for (std::size_t i = 0; i < na; ++i) {
+        const Point u = a[i], v = a[i + 1 < na ? i + 1 : 0];
+        const double sx0 = std::min(u.x, v.x) - margin, sx1 = std::max(u.x, v.x) + margin;
+        const double sy0 = std::min(u.y, v.y) - margin, sy1 = std::max(u.y, v.y) + margin;
+        for (const Side& s : near) {
+            if (s.x1 < sx0 || s.x0 > sx1 || s.y1 < sy0 || s.y0 > sy1) continue;
+            if (!(segmentDistance2(u, v, s.u, s.v) >= m2)) return false;
+        }
+    }
+    return true;
 }
 
 Path Path::reversed() const { return fromQt(qt().toReversed()); }
@@ -658,25 +787,35 @@ Path Path::unionOf(const std::vector<Path>& paths, double tolerance) {
 std::vector<std::vector<Point>> Path::unionLoops(const std::vector<Path>& paths, double tolerance) {
     // Kept across calls: the body is united every frame.
     thread_local std::vector<std::vector<Contour>> flat;
+    thread_local std::vector<std::vector<Point>> simple;
     flat.resize(paths.size());
-    std::vector<std::vector<Point>> simple;
+    simple.resize(paths.size());
+    std::size_t simples = 0;
     bool single = true;  // every path one polygon with an area
-    for (std::size_t i = 0; i < paths.size(); ++i) {
-        flatten(paths[i], tolerance, nullptr, flat[i]);
-        const std::vector<Contour>& contours = flat[i];
-        if (!single || contours.empty()) continue;
-        std::vector<Point> polygon;
-        for (const Point& q : contours[0].points)
-            if (polygon.empty() || !(q == polygon.back())) polygon.push_back(q);
-        while (polygon.size() > 1 && polygon.front() == polygon.back()) polygon.pop_back();
-        const double area = signedArea(polygon);
-        single = contours.size() == 1 && polygon.size() >= 3 && area != 0;
+    for (std::size_t i = 0; i < paths.size() && single; ++i) {
+        std::vector<Point>& polygon = simple[simples];
+        double area = 0;
+        if (lonePolygon(paths[i], polygon, area)) {
+            single = polygon.size() >= 3 && area != 0;
+        } else {
+            flatten(paths[i], tolerance, nullptr, flat[i]);
+            const std::vector<Contour>& contours = flat[i];
+            if (contours.empty()) continue;
+            polygon.clear();
+            for (const Point& q : contours[0].points)
+                if (polygon.empty() || !(q == polygon.back())) polygon.push_back(q);
+            while (polygon.size() > 1 && polygon.front() == polygon.back()) polygon.pop_back();
+            area = signedArea(polygon);
+            single = contours.size() == 1 && polygon.size() >= 3 && area != 0;
+        }
         if (area < 0) std::reverse(polygon.begin(), polygon.end());
-        simple.push_back(std::move(polygon));
+        ++simples;
     }
+    simple.resize(simples);
     std::vector<std::vector<Point>> loops;
     if (single && uniteSimple(simple, loops)) return loops;
     ClipperLib::Paths polygons;
+    for (std::size_t i = 0; i < paths.size(); ++i) flatten(paths[i], tolerance, nullptr, flat[i]);
     for (const std::vector<Contour>& contours : flat) {
         double area = 0;
         for (const Contour& c : contours) area += signedArea(c.points);
@@ -716,18 +855,7 @@ std::vector<Point> disc(Point c, double r, double sign, double tolerance) {
 // Whether q lies inside the contours, each closed back to its start, by the nonzero rule.
 bool insideNonzero(const std::vector<Contour>& contours, Point q) {
     int winding = 0;
-    for (const Contour& c : contours) {
-        const std::size_t n = c.points.size();
-        for (std::size_t i = 0; i < n; ++i) {
-            const Point a = c.points[i], b = c.points[i + 1 < n ? i + 1 : 0];
-            const double side = (b.x - a.x) * (q.y - a.y) - (q.x - a.x) * (b.y - a.y);
-            if (a.y <= q.y) {
-                if (b.y > q.y && side > 0) ++winding;
-            } else if (b.y <= q.y && side < 0) {
-                --winding;
-            }
-        }
-    }
+    for (const Contour& c : contours) winding += windingAround(c.points.data(), c.points.size(), q);
     return winding != 0;
 }
 
@@ -749,15 +877,34 @@ Path Path::dilated(double r, double tolerance) const {
     // The flattened region also tells each contour's filled side.
     // Kept across calls: outlines are grown every frame.
     thread_local std::vector<Contour> contours;
-    thread_local std::vector<Point> p, dir, normal, loop;
+    thread_local std::vector<Point> p, dir, loop;
     thread_local std::vector<double> len;
-    flatten(*this, tolerance, nullptr, contours);
+    // A lone polygon (a torso, a limb) is grown from its corners as they are, without the copy
+    // flattening makes of them: the corners a fill walks, less the closing one.
+    double loneArea = 0;
+    const bool lone = lonePolygon(*this, p, loneArea);
+    if (lone) {
+        contours.resize(1);
+    } else {
+        flatten(*this, tolerance, nullptr, contours);
+    }
+    // Where the normals either side of a convex corner have a cosine of at least this, the
+    // mitre point lies within tolerance of the round join: r (1 / sqrt((1 + cn) / 2) - 1) <=
+    // tolerance. Near the bound the test itself decides.
+    const double mitre = 2 * (r / (r + tolerance)) * (r / (r + tolerance)) - 1;
+    auto mitreWithin = [&](double cn) {
+        if (cn > mitre + 1e-9) return cn > 0;
+        if (cn < mitre - 1e-9) return false;
+        return cn > 0 && r * (1 / std::sqrt((1 + cn) / 2) - 1) <= tolerance;
+    };
     for (const Contour& c : contours) {
-        p.clear();
-        for (const Point& q : c.points)
-            if (p.empty() || !(q == p.back())) p.push_back(q);
-        while (p.size() > 1 && p.front() == p.back()) p.pop_back();
-        const double area = signedArea(p);
+        if (!lone) {
+            p.clear();
+            for (const Point& q : c.points)
+                if (p.empty() || !(q == p.back())) p.push_back(q);
+            while (p.size() > 1 && p.front() == p.back()) p.pop_back();
+        }
+        const double area = lone ? loneArea : signedArea(p);
         if (p.size() < 3 || area == 0) {
             // A dot or a line: discs at its points and a capsule round each segment.
             for (const Point& q : p) out.addPolygon(disc(q, r, 1, tolerance));
@@ -775,11 +922,10 @@ Path Path::dilated(double r, double tolerance) const {
         // folds back over, and send a lone outline's offset inward).
         const std::size_t n = p.size();
         dir.resize(n);
-        normal.resize(n);
         len.resize(n);
         std::size_t longest = 0;
         for (std::size_t i = 0; i < n; ++i) {
-            const Point e = p[(i + 1) % n] - p[i];
+            const Point e = p[i + 1 < n ? i + 1 : 0] - p[i];
             len[i] = std::sqrt(e.x * e.x + e.y * e.y);
             dir[i] = e * (1 / len[i]);
             if (len[i] > len[longest]) longest = i;
@@ -791,29 +937,32 @@ Path Path::dilated(double r, double tolerance) const {
             s = insideNonzero(contours, (a + b) * 0.5 + right * std::min(1e-3, 0.25 * len[longest])) ? -1 : 1;
         }
         const bool hole = (s > 0) != (area > 0);
-        for (std::size_t i = 0; i < n; ++i) normal[i] = Point{dir[i].y, -dir[i].x} * s;
         loop.clear();
+        loop.reserve(n + n / 4 + 8);
+        Point d0 = dir[n - 1];
+        Point n0 = Point{d0.y, -d0.x} * s;
         for (std::size_t i = 0; i < n; ++i) {
-            const std::size_t h = (i + n - 1) % n;
-            const Point n0 = normal[h], n1 = normal[i];
-            const double cross = dir[h].x * dir[i].y - dir[h].y * dir[i].x;
-            const double dot = dir[h].x * dir[i].x + dir[h].y * dir[i].y;
+            const Point d1 = dir[i];
+            const Point n1 = Point{d1.y, -d1.x} * s;
+            const double cross = d0.x * d1.y - d0.y * d1.x;
+            const double dot = d0.x * d1.x + d0.y * d1.y;
             if (s * cross > 1e-12 || (std::fabs(cross) <= 1e-12 && dot > 0)) {
                 // A slight convex turn takes the mitre point alone where it lies within
                 // tolerance of the round join.
                 const double cn = n0.x * n1.x + n0.y * n1.y;
-                if (cn > 0 && r * (1 / std::sqrt((1 + cn) / 2) - 1) <= tolerance) {
+                if (mitreWithin(cn)) {
                     loop.push_back(p[i] + (n0 + n1) * (r / (1 + cn)));
-                    continue;
+                } else {
+                    loop.push_back(p[i] + n0 * r);
+                    addArcBetween(loop, p[i], n0 * r, r, std::atan2(cross, dot), tolerance);
+                    loop.push_back(p[i] + n1 * r);
                 }
-                loop.push_back(p[i] + n0 * r);
-                addArcBetween(loop, p[i], n0 * r, r, std::atan2(cross, dot), tolerance);
-                loop.push_back(p[i] + n1 * r);
             } else if (std::fabs(cross) <= 1e-12) {
                 loop.push_back(p[i] + n0 * r);  // the outline doubles back: half a turn round
                 addArcBetween(loop, p[i], n0 * r, r, s * std::numbers::pi, tolerance);
                 loop.push_back(p[i] + n1 * r);
             } else {
+                const std::size_t h = i > 0 ? i - 1 : n - 1;
                 const double cn = n0.x * n1.x + n0.y * n1.y;
                 const double reach = r * std::sqrt(std::max(0.0, (1 - cn) / (1 + cn)));
                 if (1 + cn > 1e-9 && reach <= std::min(len[h], len[i])) {
@@ -825,6 +974,8 @@ Path Path::dilated(double r, double tolerance) const {
                     if (hole) out.addPolygon(disc(p[i], r, s, tolerance));
                 }
             }
+            d0 = d1;
+            n0 = n1;
         }
         out.addPolygon(loop);
     }
@@ -980,6 +1131,26 @@ Path Path::transformed(const Transform& t) const { return fromQt(toQ(t).map(qt()
 
 std::vector<Contour> Path::flattened(double tolerance) const { return flatten(*this, tolerance, nullptr); }
 
+namespace {
+
+// The point storage of the chord paths a drawing thread has finished with: outlines are built
+// every frame, and each would otherwise grow its storage anew, a few allocations a path.
+thread_local std::vector<std::vector<Point>> spareChords;
+
+}  // namespace
+
+ChordPath::ChordPath(double tolerance) : m_tolerance(tolerance) {
+    if (spareChords.empty()) return;
+    m_points = std::move(spareChords.back());
+    spareChords.pop_back();
+    m_points.clear();
+}
+
+ChordPath::~ChordPath() {
+    if (m_points.capacity() == 0 || spareChords.size() >= 8) return;
+    spareChords.push_back(std::move(m_points));
+}
+
 void ChordPath::finish() {
     if (!m_points.empty()) m_path.addPolygon(m_points);
     m_points.clear();
@@ -1103,16 +1274,7 @@ std::string Path::dump() const {
 double exactArea(const Path& path) {
     auto cross = [](double ax, double ay, double bx, double by) { return ax * by - bx * ay; };
     double twice = 0;
-    if (const PolygonSet* set = path.polygons()) {
-        Point last;
-        forEachCorner(
-            *set, [&](Point p) { last = p; },
-            [&](Point p) {
-                twice += cross(last.x, last.y, p.x, p.y);
-                last = p;
-            });
-        return twice * 0.5;
-    }
+    if (const PolygonSet* set = path.polygons()) return set->twiceArea * 0.5;  // summed as it was built
     const QPainterPath& q = path.qt();
     const int n = q.elementCount();
     double startX = 0, startY = 0, lastX = 0, lastY = 0;

@@ -31,6 +31,11 @@ struct PolygonSet {
     };
     std::vector<Point> points;
     std::vector<Ring> rings;
+    // The box of the corners a fill walks (see forEachCorner) and twice the signed area they
+    // enclose, summed in the order it walks them: kept up to date as polygons are added, so
+    // that the canvas, which asks for both at every fill, walks no corner again for them.
+    double minX = 0, minY = 0, maxX = 0, maxY = 0;
+    double twiceArea = 0;
 };
 
 // Calls move(p) at the first corner of each polygon and line(p) at each corner after it, the
@@ -78,6 +83,9 @@ public:
     // The signed area enclosed by the flattened contours: positive where they run clockwise on
     // screen (y down), negative counter-clockwise.
     [[nodiscard]] double area() const;
+    // Whether this path and inner are each one polygon, inner's region lying inside this one's
+    // with their outlines at least margin apart everywhere. False wherever that is not sure.
+    [[nodiscard]] bool holds(const Path& inner, double margin) const;
     // The same contours traversed the other way.
     [[nodiscard]] Path reversed() const;
 
@@ -143,7 +151,10 @@ private:
 // the curves in between, for outlines built every frame to be filled and grown.
 class ChordPath {
 public:
-    explicit ChordPath(double tolerance) : m_tolerance(tolerance) {}
+    explicit ChordPath(double tolerance);
+    ~ChordPath();
+    ChordPath(const ChordPath&) = default;
+    ChordPath& operator=(const ChordPath&) = default;
     void moveTo(Point p);
     void lineTo(Point p);
     void quadTo(Point control, Point end);
@@ -155,7 +166,7 @@ public:
 private:
     void finish();
     double m_tolerance;
-    std::vector<Point> m_points;  // the polygon being built
+    std::vector<Point> m_points;  // the polygon being built, in storage reused from path to path
     Path m_path;
 };
 

@@ -345,12 +345,26 @@ void Art::pet(const Pose& pose, bool sleepSymbols) const {
             local(0, -1.33, [&] { bichon(rig, layers, legs); });
         } else {
             const Path tail = catTail(rig.form, tolerance);
+            // A part whose outline keeps two pixels inside the first layer's (the tail or the
+            // far legs of a sitting cat) paints no pixel of either pass that the first layer
+            // does not paint as fully: its sides would only cost the rasteriser its rows.
+            // Translucent, every part blends on its own and shows where it overlaps.
+            const Path& first = layers.front();
+            const double inside = pixels(2);
+            const bool solid = solidSilhouette();
+            auto hidden = [&](const Path& part) { return solid && first.holds(part, inside); };
             std::vector<Path> cat;  // the tail goes second, after the torso or the soft outline
             cat.reserve(layers.size() + 1);
-            cat.push_back(layers.front());
-            cat.push_back(tail);
-            cat.insert(cat.end(), layers.begin() + 1, layers.end());
-            silhouette(cat, 1.02, {Path(), catTail(rig.form, tolerance, 1.02)});
+            cat.push_back(first);
+            const bool tailInside = hidden(tail);
+            if (!tailInside) cat.push_back(tail);
+            for (std::size_t i = 1; i < layers.size(); ++i)
+                if (!hidden(layers[i])) cat.push_back(layers[i]);
+            if (tailInside) {
+                silhouette(cat, 1.02);
+            } else {
+                silhouette(cat, 1.02, {Path(), catTail(rig.form, tolerance, 1.02)});
+            }
             silhouette(cat, 0);
             pawMarks(rig, legs);
             catDetails(rig, torso, tail);

@@ -669,6 +669,44 @@ TEST(Path, GrowingALoneOutlineGoesOutward) {
     EXPECT_FALSE(grown.contains({5, 11.5}));
 }
 
+TEST(Path, HoldsOnlyRegionsWhoseOutlinesKeepTheirDistance) {
+    auto polygon = [](std::vector<Point> points) {
+        Path p;
+        p.addPolygon(points);
+        return p;
+    };
+    auto square = [&](double x0, double y0, double x1, double y1) {
+        return polygon({{x0, y0}, {x1, y0}, {x1, y1}, {x0, y1}});
+    };
+    const Path outer = square(0, 0, 100, 100);
+    // A square with a notch cut up to y = 80 between x = 40 and 60.
+    const Path notched = polygon({{0, 0}, {40, 0}, {40, 80}, {60, 80}, {60, 0}, {100, 0}, {100, 100}, {0, 100}});
+    // A square with a square hole (30...70) reached by a cut along y = 50, as one polygon.
+    const Path keyhole = polygon({{0, 0}, {100, 0}, {100, 100}, {0, 100}, {0, 50}, {30, 50}, {30, 70}, {70, 70},
+                                  {70, 30}, {30, 30}, {30, 50}, {0, 50}});
+    Path twoRings = square(0, 0, 100, 100);
+    twoRings.addPolygon({{200, 0}, {300, 0}, {300, 100}});
+    struct Case {
+        const char* what;
+        Path outer, inner;
+        bool holds;
+    };
+    const std::vector<Case> cases = {
+        {"well inside", outer, square(10, 10, 90, 90), true},
+        {"wound the other way", outer, polygon({{10, 10}, {10, 90}, {90, 90}, {90, 10}}), true},
+        {"closer than the margin", outer, square(1, 10, 90, 90), false},
+        {"crossing", outer, square(50, 50, 150, 90), false},
+        {"a notch reaching into it", notched, square(10, 65, 90, 90), false},
+        {"beside the notch", notched, square(10, 86, 90, 94), true},
+        {"in the hole", keyhole, square(35, 35, 65, 65), false},
+        {"round the hole", keyhole, square(5, 5, 95, 95), false},
+        {"curves", Path::ellipse(Rect(0, 0, 100, 100)), square(40, 40, 60, 60), false},
+        {"two rings", twoRings, square(10, 10, 90, 90), false},
+        {"the outer inside the inner", square(10, 10, 90, 90), outer, false},
+    };
+    for (const Case& c : cases) EXPECT_EQ(c.outer.holds(c.inner, 5), c.holds) << c.what;
+}
+
 TEST(Path, CutToARectangleKeepsTheRegionInside) {
     // Overlapping same-wound discs (winding 2 in the lens) and a disc across the box edge: the
     // cut holds what lies inside the box and nothing outside, painting what Qt's own
@@ -767,6 +805,7 @@ TEST(Path, PolygonsActAsTheirMovesAndLines) {
         EXPECT_EQ(polygons.dump(), lines.dump());
         EXPECT_EQ(polygons.controlBox(), lines.controlBox());
         EXPECT_EQ(polygons.bounds(), lines.bounds());
+        EXPECT_NEAR(exactArea(polygons), exactArea(lines), 1e-9);
         EXPECT_EQ(polygons.isEmpty(), lines.isEmpty());
         EXPECT_EQ(polygons.isClosed(), lines.isClosed());
         const std::vector<Contour> a = polygons.flattened(0.1), b = lines.flattened(0.1);
@@ -794,6 +833,10 @@ TEST(Path, PolygonsActAsTheirMovesAndLines) {
     c.lineTo({9, 9});
     EXPECT_EQ(a.dump(), before);
     EXPECT_EQ(b.dump(), before + " M 10,10 L 14,10 L 14,14 L 10,10");
+    EXPECT_EQ(a.controlBox(), Rect(0, 0, 4, 4));
+    EXPECT_EQ(b.controlBox(), Rect(0, 0, 14, 14));
+    EXPECT_DOUBLE_EQ(exactArea(a), 8);
+    EXPECT_DOUBLE_EQ(exactArea(b), 16);
     EXPECT_EQ(c.dump().rfind(before, 0), 0u) << c.dump();
     EXPECT_TRUE(c.dump().ends_with(" L 9,9")) << c.dump();
     EXPECT_EQ(c.polygons(), nullptr);

@@ -586,7 +586,8 @@ TEST(Coverage, PartsMeetingEdgeToEdgeLeaveNoSeam) {
 
 // A polygon added in one call covers exactly what moving to its first corner and drawing to
 // each after it covers: corners inside and outside the box, a last corner standing for the
-// first, rings of one and two corners, a mirroring and rotating map, contours before and after.
+// first, rings of one and two corners, rings on the box's own sides, a mirroring and rotating
+// map, contours before and after.
 TEST(Coverage, PolygonsCoverAsTheirLines) {
     struct Ring {
         std::vector<Point> corners;
@@ -598,6 +599,8 @@ TEST(Coverage, PolygonsCoverAsTheirLines) {
         {{{4.1, 4.2}, {11.9, 4.2}, {11.9, 9.8}, {4.1, 9.8}}, false},
         {{{7, 7}}, false},
         {{{3, 3}, {9.5, 14.25}}, true},
+        // On the box's corners and sides: a side along its right edge, rows along its top edge.
+        {{{2, 3}, {22, 3}, {22, 19}, {15.5, 10.25}}, false},
     };
     const std::vector<AffineMap> maps = {{}, {-0.8, 0.6, 0.6, 0.8, 17.5, -2.25}};
     auto coverage = [](CoverageRaster& raster) {
@@ -636,11 +639,86 @@ TEST(Coverage, PolygonsCoverAsTheirLines) {
     }
 }
 
-// Filling sets exactly the n pixels asked for, whatever n is against the four filled at a time.
+// Filling sets exactly the n pixels asked for, whatever n is against the four and the sixteen
+// filled at a time.
 TEST(Coverage, FillsSetTheirPixelsOnly) {
-    for (int n = 0; n <= 13; ++n) {
-        std::vector<std::uint32_t> row(20, 0x11223344u);
+    for (int n = 0; n <= 40; ++n) {
+        std::vector<std::uint32_t> row(50, 0x11223344u);
         fillPixels(row.data() + 3, n, 0xff8000c0u);
-        for (int i = 0; i < 20; ++i) EXPECT_EQ(row[i], i >= 3 && i < 3 + n ? 0xff8000c0u : 0x11223344u) << n << " " << i;
+        for (int i = 0; i < 50; ++i) EXPECT_EQ(row[i], i >= 3 && i < 3 + n ? 0xff8000c0u : 0x11223344u) << n << " " << i;
+    }
+}
+
+namespace {
+
+// The area of the polygon inside the unit pixel at (px, py), clipped side by side.
+double areaInPixel(std::vector<Point> poly, int px, int py) {
+    auto clip = [&](auto inside, auto cross) {
+        std::vector<Point> out;
+        for (std::size_t i = 0; i < poly.size(); ++i) {
+            const Point a = poly[i], b = poly[(i + 1) % poly.size()];
+            if (inside(a)) out.push_back(a);
+            if (inside(a) != inside(b)) out.push_back(cross(a, b));
+        }
+        poly = out;
+    };
+    auto atX = [](double x) {
+        return [x](Point a, Point b) { return Point{x, a.y + (b.y - a.y) * (x - a.x) / (b.x - a.x)}; };
+    };
+    auto atY = [](double y) {
+        return [y](Point a, Point b) { return Point{a.x + (b.x - a.x) * (y - a.y) / (b.y - a.y), y}; };
+    };
+    clip([&](Point p) { return p.x >= px; }, atX(px));
+    clip([&](Point p) { return p.x <= px + 1; }, atX(px + 1));
+    clip([&](Point p) { return p.y >= py; }, atY(py));
+    clip([&](Point p) { return p.y <= py + 1; }, atY(py + 1));
+    double area = 0;
+    for (std::size_t i = 0; i < poly.size(); ++i) {
+        const Point a = poly[i], b = poly[(i + 1) % poly.size()];
+        area += a.x * b.y - b.x * a.y;
+    }
+    return std::fabs(area) / 2;
+}
+
+}  // namespace
+
+// Rows far wider than a word of touched cells: each pixel gets the exact area of the polygon
+// inside it, to a step of the 8-bit scale, where an edge's cells in a row cross from one word to
+// the next, and where an edge spans more cells in a row than fit one mark.
+TEST(Coverage, WideRowsCoverTheExactArea) {
+    const PixelBox box{2, 1, 150, 13};
+    struct Case {
+        std::vector<Point> corners;
+        const char* why;
+    };
+    const Case cases[] = {
+        {{{62, 1.5}, {70.25, 12.5}, {57.75, 12.5}}, "steep sides across the word boundary at x = 66"},
+        {{{50, 2}, {90, 4}, {90, 8.5}}, "twenty cells a row across the boundary"},
+        {{{10, 2.25}, {148, 4}, {148, 5.5}}, "a sliver of seventy cells a row"},
+        {{{3, 13.5}, {151, 1.25}, {130.5, 13.5}}, "beyond the box's bottom, spanning all its words"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.why);
+        CoverageRaster raster;
+        raster.begin(box, 0.25);
+        raster.polygon(c.corners.data(), c.corners.size(), false, AffineMap{});
+        std::vector<int> got(static_cast<std::size_t>(box.width * box.height), 0);
+        for (int y = box.y; y < box.y + box.height; ++y)
+            raster.takeRow(y, [&](int x, int length, std::uint32_t coverage) {
+                for (int i = x; i < x + length; ++i)
+                    got[static_cast<std::size_t>((y - box.y) * box.width + i - box.x)] = static_cast<int>(coverage);
+            });
+        raster.finish();
+        int covered = 0;
+        for (int y = box.y; y < box.y + box.height; ++y) {
+            for (int x = box.x; x < box.x + box.width; ++x) {
+                const double area = areaInPixel(c.corners, x, y);
+                const int want = static_cast<int>(std::min(area * 256, 255.0));
+                covered += want > 0;
+                EXPECT_NEAR(got[static_cast<std::size_t>((y - box.y) * box.width + x - box.x)], want, 1)
+                    << x << "," << y;
+            }
+        }
+        EXPECT_GT(covered, 20);
     }
 }
