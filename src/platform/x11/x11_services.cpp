@@ -183,8 +183,11 @@ public:
     PointerState pointer() override {
         PointerState state;
         // Raw pointer input that came since the last reading, and whatever else came while
-        // the socket was not watched.
-        if (pointer_.hearsRawInput() || !notifier_->isEnabled()) pump();
+        // the socket was not watched. A watched socket needs no read here: the event loop
+        // hands what the server sent to `drain` before it fires the frame's timer, so only
+        // what xcb queued while waiting for a reply is left to take.
+        if (!notifier_->isEnabled()) pump();
+        else if (pointer_.hearsRawInput()) takeQueued();
         const auto reading = pointer_.read(uptime());
         takeQueued();
         watchSocket(!pointer_.asking());
