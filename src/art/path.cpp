@@ -147,6 +147,15 @@ double signedArea(const std::vector<Point>& pts) {
     return area * 0.5;
 }
 
+// A flattened contour's points as a polygon's corners: without repeats of the point before,
+// nor of the first at the end.
+void polygonCorners(const std::vector<Point>& points, std::vector<Point>& out) {
+    out.clear();
+    for (const Point& q : points)
+        if (out.empty() || !(q == out.back())) out.push_back(q);
+    while (out.size() > 1 && out.front() == out.back()) out.pop_back();
+}
+
 // The corners of a path made of one polygon, as flattening it and dropping repeated points and
 // the closing one leave them, and its signed area: the polygon's own corners, without a copy
 // of them flattened first. False, with neither set, for any other path.
@@ -807,7 +816,9 @@ std::vector<std::vector<Point>> Path::unionLoops(const std::vector<Path>& paths,
     // Kept across calls: the body is united every frame.
     thread_local std::vector<std::vector<Contour>> flat;
     thread_local std::vector<std::vector<Point>> simple;
+    thread_local std::vector<char> flattenedHere;  // flat[i] holds paths[i] of this call
     flat.resize(paths.size());
+    flattenedHere.assign(paths.size(), 0);
     simple.resize(paths.size());
     std::size_t simples = 0;
     bool single = true;  // every path one polygon with an area
@@ -818,12 +829,10 @@ std::vector<std::vector<Point>> Path::unionLoops(const std::vector<Path>& paths,
             single = polygon.size() >= 3 && area != 0;
         } else {
             flatten(paths[i], tolerance, nullptr, flat[i]);
+            flattenedHere[i] = 1;
             const std::vector<Contour>& contours = flat[i];
             if (contours.empty()) continue;
-            polygon.clear();
-            for (const Point& q : contours[0].points)
-                if (polygon.empty() || !(q == polygon.back())) polygon.push_back(q);
-            while (polygon.size() > 1 && polygon.front() == polygon.back()) polygon.pop_back();
+            polygonCorners(contours[0].points, polygon);
             area = signedArea(polygon);
             single = contours.size() == 1 && polygon.size() >= 3 && area != 0;
         }
@@ -834,7 +843,8 @@ std::vector<std::vector<Point>> Path::unionLoops(const std::vector<Path>& paths,
     std::vector<std::vector<Point>> loops;
     if (single && uniteSimple(simple, loops)) return loops;
     ClipperLib::Paths polygons;
-    for (std::size_t i = 0; i < paths.size(); ++i) flatten(paths[i], tolerance, nullptr, flat[i]);
+    for (std::size_t i = 0; i < paths.size(); ++i)
+        if (!flattenedHere[i]) flatten(paths[i], tolerance, nullptr, flat[i]);
     for (const std::vector<Contour>& contours : flat) {
         double area = 0;
         for (const Contour& c : contours) area += signedArea(c.points);
@@ -917,12 +927,7 @@ Path Path::dilated(double r, double tolerance) const {
         return cn > 0 && r * (1 / std::sqrt((1 + cn) / 2) - 1) <= tolerance;
     };
     for (const Contour& c : contours) {
-        if (!lone) {
-            p.clear();
-            for (const Point& q : c.points)
-                if (p.empty() || !(q == p.back())) p.push_back(q);
-            while (p.size() > 1 && p.front() == p.back()) p.pop_back();
-        }
+        if (!lone) polygonCorners(c.points, p);
         const double area = lone ? loneArea : signedArea(p);
         if (p.size() < 3 || area == 0) {
             // A dot or a line: discs at its points and a capsule round each segment.
