@@ -135,6 +135,9 @@ public:
     // The same union as its closed polygons (see Path::unionLoops).
     [[nodiscard]] static std::vector<std::vector<Point>> uniteLoops(const Path& torso, const std::vector<Path>& limbs,
                                                                     double tolerance);
+    // The same into loops, reusing their storage (see Path::unionLoops).
+    static void uniteLoops(const Path& torso, const std::vector<Path>& limbs, double tolerance,
+                           std::vector<std::vector<Point>>& loops);
     // Resampled at 1 point and smoothed below the shoulders: the soft body outline. With a
     // tolerance, points within it of the chord that replaces them are dropped.
     [[nodiscard]] Path softOutline(const Path& united, double strength, double tolerance = 0) const;

@@ -17,10 +17,41 @@ using qt::fromQ;
 using qt::addClosedPolygon;
 using qt::addUsablePolygon;
 using qt::toQ;
-using qt::usablePoints;
+using qt::finitePoint;
+using qt::samePoint;
 using qt::winding;
 
 namespace {
+
+// Points appended one at a time, for outlines built every frame: its storage is kept from use to
+// use and grows only now and then, out of line, so that an append is a compare and a store
+// (std::vector's own growth at every call site costs a call and the spilling of every register
+// around it).
+class PointBuffer {
+public:
+    void clear() { m_size = 0; }
+    [[nodiscard]] std::size_t size() const { return m_size; }
+    [[nodiscard]] const Point* data() const { return m_store.data(); }
+    Point& operator[](std::size_t i) { return m_store[i]; }
+    void push_back(Point p) {
+        if (m_size == m_store.size()) [[unlikely]]
+            grow();
+        m_store[m_size++] = p;
+    }
+    // Two points inserted before the one at i.
+    void insert(std::size_t i, Point a, Point b) {
+        push_back(a);
+        push_back(b);
+        std::rotate(m_store.begin() + static_cast<std::ptrdiff_t>(i),
+                    m_store.begin() + static_cast<std::ptrdiff_t>(m_size - 2),
+                    m_store.begin() + static_cast<std::ptrdiff_t>(m_size));
+    }
+
+private:
+    [[gnu::noinline]] void grow() { m_store.resize(std::max<std::size_t>(256, 2 * m_store.size())); }
+    std::vector<Point> m_store;  // its size is the capacity
+    std::size_t m_size = 0;
+};
 
 // The curve as n chords of equal steps in its parameter, n the fewest for which the chords keep
 // within tolerance of it: a cubic strays from the chords of n equal steps by at most 3/4 of its
@@ -290,16 +321,77 @@ bool Path::isClosed() const {
 
 namespace {
 
-// Adds the corners of the set's ring i, as forEachCorner walks them, to its box and area (the
-// first ring starts them).
-void sumRing(PolygonSet& set, std::size_t i) {
-    const std::uint32_t begin = i > 0 ? set.rings[i - 1].end : 0;
-    const PolygonSet::Ring ring = set.rings[i];
-    const Point* p = set.points.data() + begin;
-    const std::uint32_t n = ring.end - begin;
-    if (i == 0) {
-        set.minX = set.maxX = p[0].x;
-        set.minY = set.maxY = p[0].y;
+// The polygon sets a drawing thread has let go of, kept with their storage: outlines are
+// grown, stroked and built anew every frame, and each would otherwise allocate its points again
+// (a kilobyte or more for most), and the allocator would tidy its free lists at every frame.
+// A few sets of moderate size are kept; a set let go of after the thread's spares went is
+// simply freed.
+constexpr std::size_t spareSetCount = 16;
+constexpr std::size_t spareSetPoints = 4096;  // the most points a kept set's storage holds
+
+struct SpareSets {
+    SpareSets();
+    ~SpareSets();
+    std::vector<PolygonSet*> sets;
+};
+
+thread_local bool spareSetsGone = false;  // trivially destructible: readable after SpareSets went
+thread_local SpareSets spareSets;
+
+SpareSets::SpareSets() { sets.reserve(spareSetCount); }
+
+SpareSets::~SpareSets() {
+    spareSetsGone = true;
+    for (PolygonSet* set : sets) delete set;
+}
+
+struct ReturnPolygonSet {
+    void operator()(PolygonSet* set) const noexcept {
+        if (spareSetsGone || spareSets.sets.size() >= spareSetCount || set->points.capacity() > spareSetPoints) {
+            delete set;
+            return;
+        }
+        set->points.clear();
+        set->rings.clear();
+        spareSets.sets.push_back(set);  // within the room reserved
+    }
+};
+
+std::shared_ptr<PolygonSet> newPolygonSet() {
+    PolygonSet* set = nullptr;
+    if (!spareSetsGone && !spareSets.sets.empty()) {
+        set = spareSets.sets.back();
+        spareSets.sets.pop_back();
+        set->minX = set->minY = set->maxX = set->maxY = set->twiceArea = 0;
+    } else {
+        set = new PolygonSet;
+    }
+    return std::shared_ptr<PolygonSet>(set, ReturnPolygonSet{});
+}
+
+// As closeSubpath closes a polygon: a last corner within rounding of the first becomes the first.
+bool closesOnFirst(Point first, Point last) {
+    return (first.x == last.x && first.y == last.y) ||
+           (qFuzzyCompare(first.x, last.x) && qFuzzyCompare(first.y, last.y));
+}
+
+// Writes the usable points of the count at src (see usablePoints) into set.points from begin
+// on, where room for count of them has been made (src may be that very place), adds them as the
+// set's next ring and adds the corners a fill walks (see forEachCorner) to the set's box and
+// area, the first ring starting them. One pass does all three: a corner is summed once the
+// next one is known, since a last corner within rounding of the first stands for it and is
+// neither summed nor boxed. The sums take the same corners in the same order as a walk of the
+// ring would. Returns how many points were kept.
+std::size_t addRing(PolygonSet& set, const Point* src, std::size_t count, std::size_t begin) {
+    std::size_t i = 0;
+    while (i < count && !finitePoint(src[i])) ++i;
+    if (i == count) return 0;
+    Point* out = set.points.data() + begin;
+    const Point first = src[i++];
+    out[0] = first;
+    if (set.rings.empty()) {
+        set.minX = set.maxX = first.x;
+        set.minY = set.maxY = first.y;
         set.twiceArea = 0;
     }
     double twice = set.twiceArea;
@@ -319,17 +411,48 @@ void sumRing(PolygonSet& set, std::size_t i) {
         y0 = std::min(y0, q.y), y1 = std::max(y1, q.y);
     };
 #endif
-    box(p[0]);
-    if (n >= 2) {
-        Point last = p[0];
-        auto line = [&](const Point& q) {
-            twice += last.x * q.y - q.x * last.y;
-            last = q;
-            box(q);
-        };
-        for (std::uint32_t k = 1; k + 1 < n; ++k) line(p[k]);
-        if (!ring.lastIsFirst) line(p[n - 1]);
-        line(p[0]);
+    box(first);
+    // last: the latest corner summed; kept: the latest point kept, summed once another follows.
+    Point last = first, kept = first;
+#if defined(__SSE2__)
+    // A point is the one before (see samePoint) only where each coordinate is within 1e-12 of
+    // its own, or within a relative 1e-12 of the smaller one's size and so of the earlier's:
+    // that test, with the earlier point's size worked out once, turns away nearly every point
+    // before the full one.
+    const __m128d sign = _mm_set1_pd(-0.0), big = _mm_set1_pd(1000000000000.), tiny = _mm_set1_pd(0.000000000001);
+    __m128d keptSize = _mm_andnot_pd(sign, _mm_loadu_pd(&kept.x));
+    auto same = [&](const Point& q) {
+        const __m128d d = _mm_andnot_pd(sign, _mm_sub_pd(_mm_loadu_pd(&kept.x), _mm_loadu_pd(&q.x)));
+        const __m128d near = _mm_or_pd(_mm_cmple_pd(_mm_mul_pd(d, big), keptSize), _mm_cmple_pd(d, tiny));
+        return _mm_movemask_pd(near) == 3 && samePoint(kept, q);
+    };
+#else
+    auto same = [&](const Point& q) { return samePoint(kept, q); };
+#endif
+    std::size_t m = 1;
+    for (; i < count; ++i) {
+        const Point q = src[i];
+        if (!finitePoint(q) || same(q)) continue;
+        if (m >= 2) {
+            twice += last.x * kept.y - kept.x * last.y;
+            last = kept;
+            box(kept);
+        }
+        out[m++] = q;
+        kept = q;
+#if defined(__SSE2__)
+        keptSize = _mm_andnot_pd(sign, _mm_loadu_pd(&kept.x));
+#endif
+    }
+    const bool lastIsFirst = m >= 2 && closesOnFirst(first, kept);
+    if (m >= 2) {
+        if (!lastIsFirst) {
+            twice += last.x * kept.y - kept.x * last.y;
+            last = kept;
+            box(kept);
+        }
+        twice += last.x * first.y - first.x * last.y;
+        box(first);
     }
 #if defined(__SSE2__)
     set.minX = _mm_cvtsd_f64(lo), set.minY = _mm_cvtsd_f64(_mm_unpackhi_pd(lo, lo));
@@ -338,22 +461,40 @@ void sumRing(PolygonSet& set, std::size_t i) {
     set.minX = x0, set.maxX = x1, set.minY = y0, set.maxY = y1;
 #endif
     set.twiceArea = twice;
+    set.rings.push_back({static_cast<std::uint32_t>(begin + m), lastIsFirst});
+    return m;
+}
+
+// The box and area of the set summed again from its first ring.
+void resum(PolygonSet& set) {
+    thread_local std::vector<PolygonSet::Ring> rings;
+    rings = set.rings;
+    set.rings.clear();
+    std::uint32_t begin = 0;
+    for (const PolygonSet::Ring& ring : rings) {
+        addRing(set, set.points.data() + begin, ring.end - begin, begin);
+        begin = ring.end;
+    }
 }
 
 }  // namespace
 
 // Polygons added to an empty path stay polygons: the canvas fills them as they are, and a
 // QPainterPath is made of them only when one is asked for (see qt).
-void Path::addPolygon(const std::vector<Point>& points) {
+void Path::addPolygon(const std::vector<Point>& points) { addPolygon(points.data(), points.size()); }
+
+void Path::addPolygon(const Point* points, std::size_t count) {
     if (!m_polygons) {
         if (m_path.elementCount() > 0) {
-            addClosedPolygon(m_path, points.data(), points.size());
+            addClosedPolygon(m_path, points, count);
             wind();
             return;
         }
-        m_polygons = std::make_shared<PolygonSet>();
+        m_polygons = newPolygonSet();
     } else if (m_polygons.use_count() > 1) {
-        m_polygons = std::make_shared<PolygonSet>(*m_polygons);
+        std::shared_ptr<PolygonSet> copy = newPolygonSet();
+        *copy = *m_polygons;
+        m_polygons = std::move(copy);
     }
     if (m_built) {
         m_path = QPainterPath();
@@ -361,33 +502,30 @@ void Path::addPolygon(const std::vector<Point>& points) {
     }
     PolygonSet& set = *m_polygons;
     std::size_t begin = set.points.size();
-    set.points.insert(set.points.end(), points.begin(), points.end());
-    const std::size_t m = usablePoints(set.points.data() + begin, points.size(), set.points.data() + begin);
-    bool replaced = false;
-    if (m > 0 && !set.rings.empty()) {
-        // A lone point before is a move alone, which the next move replaces.
-        const std::uint32_t before = set.rings.size() > 1 ? set.rings[set.rings.size() - 2].end : 0;
-        if (set.rings.back().end - before == 1) {
-            std::copy(set.points.begin() + static_cast<std::ptrdiff_t>(begin),
-                      set.points.begin() + static_cast<std::ptrdiff_t>(begin + m),
-                      set.points.begin() + static_cast<std::ptrdiff_t>(before));
-            begin = before;
-            set.rings.pop_back();
-            replaced = true;
+    // A lone point before is a move alone, which the next move replaces: the polygon takes its
+    // place, and the box and area are summed again without it.
+    const bool afterLonePoint =
+        !set.rings.empty() && set.rings.back().end - (set.rings.size() > 1 ? set.rings[set.rings.size() - 2].end : 0) == 1;
+    if (afterLonePoint) {
+        const PolygonSet::Ring lone = set.rings.back();
+        const Point point = set.points[begin - 1];
+        set.rings.pop_back();
+        set.points.resize(begin - 1 + count);
+        const std::size_t m = addRing(set, points, count, begin - 1);
+        if (m == 0) {
+            set.points.resize(begin);
+            set.points[begin - 1] = point;
+            set.rings.push_back(lone);
+            return;
         }
-    }
-    set.points.resize(begin + m);
-    if (m == 0) {
-        if (set.rings.empty()) m_polygons.reset();
+        set.points.resize(begin - 1 + m);
+        resum(set);
         return;
     }
-    // As closeSubpath closes it: a last point within rounding of the first becomes the first.
-    const Point first = set.points[begin], last = set.points[begin + m - 1];
-    const bool same = (first.x == last.x && first.y == last.y) ||
-                      (qFuzzyCompare(first.x, last.x) && qFuzzyCompare(first.y, last.y));
-    set.rings.push_back({static_cast<std::uint32_t>(begin + m), m >= 2 && same});
-    // The lone point that was replaced counted in the box: the sums start again without it.
-    for (std::size_t i = replaced ? 0 : set.rings.size() - 1; i < set.rings.size(); ++i) sumRing(set, i);
+    set.points.resize(begin + count);
+    const std::size_t m = addRing(set, points, count, begin);
+    set.points.resize(begin + m);
+    if (m == 0 && set.rings.empty()) m_polygons.reset();
 }
 
 // On an empty path Qt would start a segment at (0, 0); here it starts the path instead.
@@ -644,7 +782,33 @@ int sideOfSimple(const std::vector<Point>& polygon, Point q) {
 // cross. Sides are found crossing by one sweep down the sides sorted by their tops. False,
 // with nothing added, where the polygons are not simple or meet other than by crossing
 // cleanly (along a shared side, or through a corner); the caller then takes the general way.
-bool uniteSimple(const std::vector<std::vector<Point>>& polygons, std::vector<std::vector<Point>>& loops) {
+// The next of the n loops in loops, empty, with the storage of one dropped before where there
+// is one; and the loops after the first n dropped, their storage kept for the next call.
+thread_local std::vector<std::vector<Point>> spareLoops;
+
+std::vector<Point>& nextLoop(std::vector<std::vector<Point>>& loops, std::size_t& n) {
+    if (n == loops.size()) {
+        if (spareLoops.empty()) {
+            loops.emplace_back();
+        } else {
+            loops.push_back(std::move(spareLoops.back()));
+            spareLoops.pop_back();
+        }
+    }
+    std::vector<Point>& loop = loops[n++];
+    loop.clear();
+    return loop;
+}
+
+void keepLoops(std::vector<std::vector<Point>>& loops, std::size_t n) {
+    while (loops.size() > n) {
+        if (spareLoops.size() < 8) spareLoops.push_back(std::move(loops.back()));
+        loops.pop_back();
+    }
+}
+
+bool uniteSimple(const std::vector<std::vector<Point>>& polygons, std::vector<std::vector<Point>>& loops,
+                 std::size_t& n) {
     const std::size_t m = polygons.size();
     struct Side {
         std::size_t polygon, index;
@@ -734,7 +898,7 @@ bool uniteSimple(const std::vector<std::vector<Point>>& polygons, std::vector<st
     out.assign(nodes.size(), none);
     inside.assign(m, 0);
     std::size_t begin = 0;
-    std::size_t added = loops.size();
+    const std::size_t added = n;
     for (std::size_t a = 0; a < m; ++a) {
         std::size_t end = begin;
         while (end < order.size() && meetings[order[end]].polygon == a) ++end;
@@ -752,7 +916,7 @@ bool uniteSimple(const std::vector<std::vector<Point>>& polygons, std::vector<st
             count += side;
         }
         if (begin == end) {
-            if (count == 0) loops.push_back(polygons[a]);
+            if (count == 0) nextLoop(loops, n) = polygons[a];
         } else {
             for (std::size_t k = begin; k < end; ++k) {
                 const std::size_t b = other[order[k]];
@@ -761,7 +925,7 @@ bool uniteSimple(const std::vector<std::vector<Point>>& polygons, std::vector<st
                 if (count != 0) continue;
                 const std::size_t node = meetings[order[k]].node;
                 if (out[node] != none) {
-                    loops.resize(added);
+                    n = added;
                     return false;
                 }
                 out[node] = pieces.size();
@@ -776,11 +940,11 @@ bool uniteSimple(const std::vector<std::vector<Point>>& polygons, std::vector<st
     used.assign(pieces.size(), 0);
     for (std::size_t first = 0; first < pieces.size(); ++first) {
         if (used[first]) continue;
-        std::vector<Point> loop;
+        std::vector<Point>& loop = nextLoop(loops, n);
         std::size_t k = first;
         do {
             if (used[k]) {
-                loops.resize(added);
+                n = added;
                 return false;
             }
             used[k] = 1;
@@ -793,11 +957,10 @@ bool uniteSimple(const std::vector<std::vector<Point>>& polygons, std::vector<st
                 loop.push_back(p[i % p.size()]);
             k = out[to.node];
             if (k == none) {
-                loops.resize(added);
+                n = added;
                 return false;
             }
         } while (k != first);
-        loops.push_back(std::move(loop));
     }
     return true;
 }
@@ -813,6 +976,12 @@ Path Path::unionOf(const std::vector<Path>& paths, double tolerance) {
 // Outlines that flatten to one simple polygon each (a torso and its limbs) are united by
 // their crossings; anything else goes to the polygon clipper.
 std::vector<std::vector<Point>> Path::unionLoops(const std::vector<Path>& paths, double tolerance) {
+    std::vector<std::vector<Point>> loops;
+    unionLoops(paths, tolerance, loops);
+    return loops;
+}
+
+void Path::unionLoops(const std::vector<Path>& paths, double tolerance, std::vector<std::vector<Point>>& loops) {
     // Kept across calls: the body is united every frame.
     thread_local std::vector<std::vector<Contour>> flat;
     thread_local std::vector<std::vector<Point>> simple;
@@ -840,8 +1009,11 @@ std::vector<std::vector<Point>> Path::unionLoops(const std::vector<Path>& paths,
         ++simples;
     }
     simple.resize(simples);
-    std::vector<std::vector<Point>> loops;
-    if (single && uniteSimple(simple, loops)) return loops;
+    std::size_t n = 0;
+    if (single && uniteSimple(simple, loops, n)) {
+        keepLoops(loops, n);
+        return;
+    }
     ClipperLib::Paths polygons;
     for (std::size_t i = 0; i < paths.size(); ++i)
         if (!flattenedHere[i]) flatten(paths[i], tolerance, nullptr, flat[i]);
@@ -852,11 +1024,12 @@ std::vector<std::vector<Point>> Path::unionLoops(const std::vector<Path>& paths,
     }
     for (const ClipperLib::Path& polygon : unitedPolygons(polygons)) {
         if (polygon.size() < 3) continue;
-        std::vector<Point>& loop = loops.emplace_back(polygon.size());
+        std::vector<Point>& loop = nextLoop(loops, n);
+        loop.resize(polygon.size());
         for (std::size_t i = 0; i < polygon.size(); ++i)
             loop[i] = {static_cast<double>(polygon[i].X) / clipperUnit, static_cast<double>(polygon[i].Y) / clipperUnit};
     }
-    return loops;
+    keepLoops(loops, n);
 }
 
 namespace {
@@ -864,7 +1037,8 @@ namespace {
 // Points on the circle about c of radius r from the offset `from` turned by delta, in steps
 // whose chords stay within tolerance of the arc (a radian at most: the caps of thin strokes
 // need no more than the tolerance asks), by one rotation per step: neither end is emitted.
-void addArcBetween(std::vector<Point>& out, Point c, Point from, double r, double delta, double tolerance) {
+template <class Points>
+void addArcBetween(Points& out, Point c, Point from, double r, double delta, double tolerance) {
     const double step = std::min(1.0, 2 * std::acos(std::max(0.0, 1 - tolerance / r)));
     const int steps = std::max(1, static_cast<int>(std::ceil(std::fabs(delta) / step)));
     const double cs = std::cos(delta / steps), sn = std::sin(delta / steps);
@@ -906,7 +1080,8 @@ Path Path::dilated(double r, double tolerance) const {
     // The flattened region also tells each contour's filled side.
     // Kept across calls: outlines are grown every frame.
     thread_local std::vector<Contour> contours;
-    thread_local std::vector<Point> p, dir, loop;
+    thread_local std::vector<Point> p, dir;
+    thread_local PointBuffer loop;
     thread_local std::vector<double> len;
     // A lone polygon (a torso, a limb) is grown from its corners as they are, without the copy
     // flattening makes of them: the corners a fill walks, less the closing one.
@@ -962,7 +1137,6 @@ Path Path::dilated(double r, double tolerance) const {
         }
         const bool hole = (s > 0) != (area > 0);
         loop.clear();
-        loop.reserve(n + n / 4 + 8);
         Point d0 = dir[n - 1];
         Point n0 = Point{d0.y, -d0.x} * s;
         for (std::size_t i = 0; i < n; ++i) {
@@ -1001,7 +1175,7 @@ Path Path::dilated(double r, double tolerance) const {
             d0 = d1;
             n0 = n1;
         }
-        out.addPolygon(loop);
+        out.addPolygon(loop.data(), loop.size());
     }
     return out;
 }
@@ -1018,7 +1192,7 @@ namespace {
 // segments); so that the kite lies in both bands, an open line is cut where the point lies
 // within both segments, a ring (strict) only where the whole kite does. Returns the kite's reach
 // along either segment, where the corner is cut, and -1 where it is not.
-double addStrokeCorner(std::vector<Point>& out, Point at, Point d0, Point d1, double l0, double l1, double r,
+double addStrokeCorner(PointBuffer& out, Point at, Point d0, Point d1, double l0, double l1, double r,
                        double tolerance, bool strict) {
     const Point n0{d0.y * r, -d0.x * r}, n1{d1.y * r, -d1.x * r};
     const double cross = d0.x * d1.y - d0.y * d1.x;
@@ -1061,7 +1235,7 @@ double addStrokeCorner(std::vector<Point>& out, Point at, Point d0, Point d1, do
 // ring (the middle of a circle narrower than the stroke): where a ring is cut at every corner and
 // two kites of neighbouring corners may meet, its first corner passes through the corner point
 // instead.
-void strokeSide(const std::vector<Point>& p, bool closed, double r, double tolerance, std::vector<Point>& out,
+void strokeSide(const std::vector<Point>& p, bool closed, double r, double tolerance, PointBuffer& out,
                 std::vector<Point>& dir, std::vector<double>& len, std::vector<double>& kites) {
     const std::size_t n = p.size(), segments = closed ? n : n - 1;
     dir.resize(segments);
@@ -1084,7 +1258,7 @@ void strokeSide(const std::vector<Point>& p, bool closed, double r, double toler
         if (everyCorner && !(apart && kites[n - 1] + kites[0] <= len[n - 1])) {
             const Point n0{dir[n - 1].y * r, -dir[n - 1].x * r}, n1{dir[0].y * r, -dir[0].x * r};
             out[first] = p[0] + n0;
-            out.insert(out.begin() + static_cast<std::ptrdiff_t>(first) + 1, {p[0], p[0] + n1});
+            out.insert(first + 1, p[0], p[0] + n1);
         }
         return;
     }
@@ -1112,7 +1286,8 @@ Path Path::strokeRegion(double width, double tolerance) const {
     Path out;
     // Kept across calls: strokes are made every frame.
     thread_local std::vector<Contour> contours;
-    thread_local std::vector<Point> p, loop, dir;
+    thread_local std::vector<Point> p, dir;
+    thread_local PointBuffer loop;
     thread_local std::vector<double> len, kites;
     flatten(*this, tolerance, nullptr, contours);
     for (const Contour& c : contours) {
@@ -1129,7 +1304,7 @@ Path Path::strokeRegion(double width, double tolerance) const {
             addArcBetween(loop, p[0], Point{r, 0}, r, 2 * std::numbers::pi, tolerance);
         } else if (closed) {
             strokeSide(p, true, r, tolerance, loop, dir, len, kites);
-            out.addPolygon(loop);
+            out.addPolygon(loop.data(), loop.size());
             loop.clear();
             std::reverse(p.begin(), p.end());
             strokeSide(p, true, r, tolerance, loop, dir, len, kites);
@@ -1139,7 +1314,7 @@ Path Path::strokeRegion(double width, double tolerance) const {
             std::reverse(p.begin(), p.end());
             strokeSide(p, false, r, tolerance, loop, dir, len, kites);
         }
-        out.addPolygon(loop);
+        out.addPolygon(loop.data(), loop.size());
     }
     return out;
 }

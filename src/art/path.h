@@ -4,6 +4,7 @@
 
 #include <QPainterPath>
 
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -70,6 +71,7 @@ public:
     void close();
     // A closed polygon through the points, as a move, lines and a close would add it.
     void addPolygon(const std::vector<Point>& points);
+    void addPolygon(const Point* points, std::size_t count);
     void addPath(const Path& other);
 
     [[nodiscard]] bool isEmpty() const;
@@ -116,6 +118,9 @@ public:
     [[nodiscard]] static Path unionOf(const std::vector<Path>& paths, double tolerance);
     // The same union as its closed polygons, each point once (the last does not repeat the first).
     [[nodiscard]] static std::vector<std::vector<Point>> unionLoops(const std::vector<Path>& paths, double tolerance);
+    // The same into loops, whose own polygons' storage is reused: a union made every frame
+    // allocates nothing once the storage has grown.
+    static void unionLoops(const std::vector<Path>& paths, double tolerance, std::vector<std::vector<Point>>& loops);
     // The part of the region inside the rectangle, as polygons within tolerance of the curves.
     [[nodiscard]] Path cutTo(const Rect& r, double tolerance) const;
     [[nodiscard]] Path transformed(const Transform& t) const;

@@ -235,11 +235,19 @@ Path Art::unite(const Path& torso, const std::vector<Path>& limbs, double tolera
 }
 
 std::vector<std::vector<Point>> Art::uniteLoops(const Path& torso, const std::vector<Path>& limbs, double tolerance) {
-    std::vector<Path> all;
-    all.reserve(limbs.size() + 1);
+    std::vector<std::vector<Point>> loops;
+    uniteLoops(torso, limbs, tolerance, loops);
+    return loops;
+}
+
+void Art::uniteLoops(const Path& torso, const std::vector<Path>& limbs, double tolerance,
+                     std::vector<std::vector<Point>>& loops) {
+    // Kept across calls, and emptied after each: the body is united every frame.
+    thread_local std::vector<Path> all;
     all.push_back(torso);
     all.insert(all.end(), limbs.begin(), limbs.end());
-    return Path::unionLoops(all, tolerance);
+    Path::unionLoops(all, tolerance, loops);
+    all.clear();
 }
 
 std::vector<Leg> Art::adjustedPaws(const Rig& rig) { return quillbox::adjustedPaws(rig); }
@@ -318,7 +326,9 @@ void Art::pet(const Pose& pose, bool sleepSymbols) const {
             // The union's chords stray up to 0.15 pixel from the curves, less than resampling
             // at one point and smoothing move the outline anyway; finer chords only multiply
             // the vertices the union has to sort.
-            const std::vector<std::vector<Point>> u = uniteLoops(torso, limbs, tolerance);
+            // Kept across frames: its storage serves the next frame's union.
+            thread_local std::vector<std::vector<Point>> u;
+            uniteLoops(torso, limbs, tolerance, u);
             const Rect tb = torso.bounds();
             double x0 = INFINITY, y0 = INFINITY, x1 = -INFINITY, y1 = -INFINITY;
             for (const std::vector<Point>& loop : u)

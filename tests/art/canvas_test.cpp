@@ -643,8 +643,13 @@ TEST(Path, UnionOfSimplePartsAgreesWithTheClipper) {
         {"squares meeting at a corner", {rect(0, 0, 30, 30), rect(30, 30, 30, 30)}},
         {"a figure of eight", {poly({{0, 0}, {60, 60}, {60, 0}, {0, 50}}), rect(20, 20, 20, 20)}},
     };
+    // One vector of loops reused from union to union, as a union made every frame reuses it,
+    // holds each union's loops alone, however many the one before left in it.
+    std::vector<std::vector<Point>> reused = {{{1, 2}, {3, 4}}, {}, {{5, 6}}, {}, {}, {}, {}, {}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.why);
+        Path::unionLoops(c.parts, 0.01, reused);
+        EXPECT_EQ(reused, Path::unionLoops(c.parts, 0.01));
         Path wound;
         for (const Path& part : c.parts) wound.addPath(part.area() < 0 ? part.reversed() : part);
         const Path clipper = wound.normalized(0.01);
@@ -845,6 +850,19 @@ TEST(Path, PolygonsActAsTheirMovesAndLines) {
     EXPECT_EQ(c.dump().rfind(before, 0), 0u) << c.dump();
     EXPECT_TRUE(c.dump().ends_with(" L 9,9")) << c.dump();
     EXPECT_EQ(c.polygons(), nullptr);
+
+    // The storage of paths let go of serves the paths made after them, which hold their own
+    // polygons alone.
+    for (int k = 0; k < 3; ++k) {
+        Path gone;
+        gone.addPolygon({{-50, -50}, {90, -40}, {80, 70}});
+        gone.addPolygon({{100, 100}, {120, 100}, {120, 120}});
+    }
+    Path fresh;
+    fresh.addPolygon({{1, 1}, {3, 1}, {3, 2}});
+    EXPECT_EQ(fresh.dump(), "M 1,1 L 3,1 L 3,2 L 1,1");
+    EXPECT_EQ(fresh.controlBox(), Rect(1, 1, 2, 1));
+    EXPECT_DOUBLE_EQ(exactArea(fresh), 1);
 }
 
 // A small shape filled again under the same transform over the same pixels is painted from the
