@@ -35,8 +35,18 @@ const Path& kept(const Path& shape, double width, bool grown, double within) {
         Path region;
     };
     thread_local std::vector<Kept> kept;
-    for (const Kept& k : kept)
-        if (k.shape == &shape && k.width == width && k.grown == grown && k.within == within) return k.region;
+    // A frame asks for its regions in the order the frame before did: the search starts after
+    // the last one found, and most often finds the next there. Each key is kept once, so where
+    // the search starts changes only how soon it ends.
+    thread_local std::size_t next = 0;
+    const std::size_t n = kept.size();
+    for (std::size_t k = 0, i = next < n ? next : 0; k < n; ++k, i = i + 1 < n ? i + 1 : 0) {
+        const Kept& e = kept[i];
+        if (e.shape == &shape && e.width == width && e.grown == grown && e.within == within) {
+            next = i + 1;
+            return e.region;
+        }
+    }
     if (kept.size() >= 128) kept.erase(kept.begin());
     kept.push_back(Kept{&shape, width, grown, within,
                         grown ? shape.dilated(width / 2, within) : shape.strokeRegion(width, within)});
@@ -48,8 +58,14 @@ const Path& kept(const Path& shape, double width, bool grown, double within) {
 // gets the same region whatever was drawn before, and frames whose scale differs a little
 // share it.
 const Path& keptRegion(const Path& shape, double width, bool grown, double tolerance) {
-    const int step = static_cast<int>(std::floor(2 * std::log2(std::max(tolerance, 1e-6))));
-    return kept(shape, width, grown, std::exp2(0.5 * step));
+    // Most regions of a frame are asked for at the tolerance of the one before.
+    thread_local double asked = -1, within = 0;
+    if (!(tolerance == asked)) {
+        const int step = static_cast<int>(std::floor(2 * std::log2(std::max(tolerance, 1e-6))));
+        asked = tolerance;
+        within = std::exp2(0.5 * step);
+    }
+    return kept(shape, width, grown, within);
 }
 
 // The stroke region made at exactly the tolerance the frame asks for: the polygons Art::stroke

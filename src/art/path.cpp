@@ -167,9 +167,8 @@ std::vector<Contour> flatten(const Path& path, double tolerance, const Rect* wit
     return out;
 }
 
-double signedArea(const std::vector<Point>& pts) {
+double signedArea(const Point* pts, std::size_t n) {
     double area = 0;
-    const std::size_t n = pts.size();
     for (std::size_t i = 0; i < n; ++i) {
         const Point& p = pts[i];
         const Point& q = pts[i + 1 < n ? i + 1 : 0];
@@ -177,6 +176,8 @@ double signedArea(const std::vector<Point>& pts) {
     }
     return area * 0.5;
 }
+
+double signedArea(const std::vector<Point>& pts) { return signedArea(pts.data(), pts.size()); }
 
 // A flattened contour's points as a polygon's corners: without repeats of the point before,
 // nor of the first at the end.
@@ -188,17 +189,21 @@ void polygonCorners(const std::vector<Point>& points, std::vector<Point>& out) {
 }
 
 // The corners of a path made of one polygon, as flattening it and dropping repeated points and
-// the closing one leave them, and its signed area: the polygon's own corners, without a copy
-// of them flattened first. False, with neither set, for any other path.
-bool lonePolygon(const Path& path, std::vector<Point>& p, double& area) {
+// the closing one leave them, and its signed area: the first count of the polygon's own
+// corners, where they lie in the path, without a copy of them flattened first. False, with
+// none of them set, for any other path.
+bool lonePolygon(const Path& path, const Point*& corners, std::size_t& count, double& area) {
     const PolygonSet* set = path.polygons();
     if (!set || set->rings.size() != 1) return false;
     const std::uint32_t n = set->rings[0].end;
     const std::uint32_t m = set->rings[0].lastIsFirst && n > 1 ? n - 1 : n;
-    p.assign(set->points.begin(), set->points.begin() + m);
-    while (p.size() > 1 && p.front() == p.back()) p.pop_back();
+    const Point* p = set->points.data();
+    std::size_t k = m;
+    while (k > 1 && p[0] == p[k - 1]) --k;
+    corners = p;
+    count = k;
     // The set summed the same products in the same order, unless a corner went.
-    area = p.size() == m ? set->twiceArea * 0.5 : signedArea(p);
+    area = k == m ? set->twiceArea * 0.5 : signedArea(p, k);
     return true;
 }
 
@@ -324,26 +329,59 @@ namespace {
 // The polygon sets a drawing thread has let go of, kept with their storage: outlines are
 // grown, stroked and built anew every frame, and each would otherwise allocate its points again
 // (a kilobyte or more for most), and the allocator would tidy its free lists at every frame.
-// A few sets of moderate size are kept; a set let go of after the thread's spares went is
-// simply freed.
+// The memory of the blocks that count a set's owners is kept the same way. A few sets of
+// moderate size are kept; a set let go of after the thread's spares went is simply freed.
 constexpr std::size_t spareSetCount = 16;
 constexpr std::size_t spareSetPoints = 4096;  // the most points a kept set's storage holds
+constexpr std::size_t spareBlockSize = 64;    // the most bytes a kept block holds
 
 struct SpareSets {
     SpareSets();
     ~SpareSets();
     std::vector<PolygonSet*> sets;
+    std::vector<void*> blocks;
 };
 
 thread_local bool spareSetsGone = false;  // trivially destructible: readable after SpareSets went
 thread_local SpareSets spareSets;
 
-SpareSets::SpareSets() { sets.reserve(spareSetCount); }
+SpareSets::SpareSets() {
+    sets.reserve(spareSetCount);
+    blocks.reserve(spareSetCount);
+}
 
 SpareSets::~SpareSets() {
     spareSetsGone = true;
     for (PolygonSet* set : sets) delete set;
+    for (void* block : blocks) ::operator delete(block);
 }
+
+// Allocates the owner count of a set from the kept blocks.
+template <class T>
+struct SpareBlocks {
+    using value_type = T;
+    SpareBlocks() = default;
+    template <class U>
+    explicit SpareBlocks(const SpareBlocks<U>&) {}
+    T* allocate(std::size_t n) {
+        if (n != 1 || sizeof(T) > spareBlockSize) return static_cast<T*>(::operator new(n * sizeof(T)));
+        if (spareSetsGone || spareSets.blocks.empty()) return static_cast<T*>(::operator new(spareBlockSize));
+        void* block = spareSets.blocks.back();
+        spareSets.blocks.pop_back();
+        return static_cast<T*>(block);
+    }
+    void deallocate(T* p, std::size_t n) noexcept {
+        if (n == 1 && sizeof(T) <= spareBlockSize && !spareSetsGone && spareSets.blocks.size() < spareSetCount) {
+            spareSets.blocks.push_back(p);  // within the room reserved
+            return;
+        }
+        ::operator delete(p);
+    }
+    template <class U>
+    bool operator==(const SpareBlocks<U>&) const {
+        return true;
+    }
+};
 
 struct ReturnPolygonSet {
     void operator()(PolygonSet* set) const noexcept {
@@ -366,7 +404,7 @@ std::shared_ptr<PolygonSet> newPolygonSet() {
     } else {
         set = new PolygonSet;
     }
-    return std::shared_ptr<PolygonSet>(set, ReturnPolygonSet{});
+    return std::shared_ptr<PolygonSet>(set, ReturnPolygonSet{}, SpareBlocks<PolygonSet>{});
 }
 
 // As closeSubpath closes a polygon: a last corner within rounding of the first becomes the first.
@@ -413,26 +451,63 @@ std::size_t addRing(PolygonSet& set, const Point* src, std::size_t count, std::s
 #endif
     box(first);
     // last: the latest corner summed; kept: the latest point kept, summed once another follows.
-    Point last = first, kept = first;
-#if defined(__SSE2__)
-    // A point is the one before (see samePoint) only where each coordinate is within 1e-12 of
-    // its own, or within a relative 1e-12 of the smaller one's size and so of the earlier's:
-    // that test, with the earlier point's size worked out once, turns away nearly every point
-    // before the full one.
-    const __m128d sign = _mm_set1_pd(-0.0), big = _mm_set1_pd(1000000000000.), tiny = _mm_set1_pd(0.000000000001);
-    __m128d keptSize = _mm_andnot_pd(sign, _mm_loadu_pd(&kept.x));
-    auto same = [&](const Point& q) {
-        const __m128d d = _mm_andnot_pd(sign, _mm_sub_pd(_mm_loadu_pd(&kept.x), _mm_loadu_pd(&q.x)));
-        const __m128d near = _mm_or_pd(_mm_cmple_pd(_mm_mul_pd(d, big), keptSize), _mm_cmple_pd(d, tiny));
-        return _mm_movemask_pd(near) == 3 && samePoint(kept, q);
-    };
-#else
-    auto same = [&](const Point& q) { return samePoint(kept, q); };
-#endif
     std::size_t m = 1;
+#if defined(__SSE2__)
+    // The points stay in registers. A point is the one before (see samePoint) only where each
+    // coordinate is within 1e-12 of the earlier one's, or within a relative 1e-12 of the
+    // smaller one's size and so of the earlier one's: so only where each difference is within
+    // 1e-12 of the earlier coordinate's size or of 2, a test that turns away nearly every point
+    // before the full one.
+    const __m128d sign = _mm_set1_pd(-0.0), zero = _mm_setzero_pd(), two = _mm_set1_pd(2);
+    const __m128d big = _mm_set1_pd(1000000000000.);
+    auto add = [&](__m128d from, __m128d to) {
+        // from.x * to.y - to.x * from.y, the products and difference a pair of Points gives
+        const __m128d products = _mm_mul_pd(from, _mm_shuffle_pd(to, to, 1));
+        twice += _mm_cvtsd_f64(products) - _mm_cvtsd_f64(_mm_unpackhi_pd(products, products));
+    };
+    auto boxV = [&](__m128d v) {
+        lo = _mm_min_pd(v, lo);
+        hi = _mm_max_pd(v, hi);
+    };
+    const __m128d firstV = _mm_loadu_pd(&first.x);
+    __m128d last = firstV, kept = firstV;
+    __m128d reach = _mm_max_pd(_mm_andnot_pd(sign, kept), two);
+    for (; i < count; ++i) {
+        const __m128d q = _mm_loadu_pd(&src[i].x);
+        if (_mm_movemask_pd(_mm_cmpeq_pd(_mm_sub_pd(q, q), zero)) != 3) continue;  // not finite
+        const __m128d d = _mm_andnot_pd(sign, _mm_sub_pd(kept, q));
+        if (_mm_movemask_pd(_mm_cmple_pd(_mm_mul_pd(d, big), reach)) == 3) [[unlikely]] {
+            Point a, b;
+            _mm_storeu_pd(&a.x, kept);
+            _mm_storeu_pd(&b.x, q);
+            if (samePoint(a, b)) continue;
+        }
+        if (m >= 2) {
+            add(last, kept);
+            last = kept;
+            boxV(kept);
+        }
+        _mm_storeu_pd(&out[m++].x, q);
+        kept = q;
+        reach = _mm_max_pd(_mm_andnot_pd(sign, kept), two);
+    }
+    Point keptPoint;
+    _mm_storeu_pd(&keptPoint.x, kept);
+    const bool lastIsFirst = m >= 2 && closesOnFirst(first, keptPoint);
+    if (m >= 2) {
+        if (!lastIsFirst) {
+            add(last, kept);
+            last = kept;
+            boxV(kept);
+        }
+        add(last, firstV);
+        boxV(firstV);
+    }
+#else
+    Point last = first, kept = first;
     for (; i < count; ++i) {
         const Point q = src[i];
-        if (!finitePoint(q) || same(q)) continue;
+        if (!finitePoint(q) || samePoint(kept, q)) continue;
         if (m >= 2) {
             twice += last.x * kept.y - kept.x * last.y;
             last = kept;
@@ -440,9 +515,6 @@ std::size_t addRing(PolygonSet& set, const Point* src, std::size_t count, std::s
         }
         out[m++] = q;
         kept = q;
-#if defined(__SSE2__)
-        keptSize = _mm_andnot_pd(sign, _mm_loadu_pd(&kept.x));
-#endif
     }
     const bool lastIsFirst = m >= 2 && closesOnFirst(first, kept);
     if (m >= 2) {
@@ -454,6 +526,7 @@ std::size_t addRing(PolygonSet& set, const Point* src, std::size_t count, std::s
         twice += last.x * first.y - first.x * last.y;
         box(first);
     }
+#endif
 #if defined(__SSE2__)
     set.minX = _mm_cvtsd_f64(lo), set.minY = _mm_cvtsd_f64(_mm_unpackhi_pd(lo, lo));
     set.maxX = _mm_cvtsd_f64(hi), set.maxY = _mm_cvtsd_f64(_mm_unpackhi_pd(hi, hi));
@@ -504,8 +577,8 @@ void Path::addPolygon(const Point* points, std::size_t count) {
     std::size_t begin = set.points.size();
     // A lone point before is a move alone, which the next move replaces: the polygon takes its
     // place, and the box and area are summed again without it.
-    const bool afterLonePoint =
-        !set.rings.empty() && set.rings.back().end - (set.rings.size() > 1 ? set.rings[set.rings.size() - 2].end : 0) == 1;
+    const std::uint32_t lastBegin = set.rings.size() > 1 ? set.rings[set.rings.size() - 2].end : 0;
+    const bool afterLonePoint = !set.rings.empty() && set.rings.back().end - lastBegin == 1;
     if (afterLonePoint) {
         const PolygonSet::Ring lone = set.rings.back();
         const Point point = set.points[begin - 1];
@@ -526,6 +599,21 @@ void Path::addPolygon(const Point* points, std::size_t count) {
     const std::size_t m = addRing(set, points, count, begin);
     set.points.resize(begin + m);
     if (m == 0 && set.rings.empty()) m_polygons.reset();
+}
+
+// The points are made a polygon where they lie, without a copy.
+void Path::takePolygon(std::vector<Point>& points) {
+    if (m_polygons || m_path.elementCount() > 0) {
+        addPolygon(points);
+        return;
+    }
+    m_polygons = newPolygonSet();
+    PolygonSet& set = *m_polygons;
+    set.points.swap(points);
+    points.clear();
+    const std::size_t m = addRing(set, set.points.data(), set.points.size(), 0);
+    set.points.resize(m);
+    if (m == 0) m_polygons.reset();
 }
 
 // On an empty path Qt would start a segment at (0, 0); here it starts the path instead.
@@ -994,7 +1082,10 @@ void Path::unionLoops(const std::vector<Path>& paths, double tolerance, std::vec
     for (std::size_t i = 0; i < paths.size() && single; ++i) {
         std::vector<Point>& polygon = simple[simples];
         double area = 0;
-        if (lonePolygon(paths[i], polygon, area)) {
+        const Point* corners = nullptr;
+        std::size_t count = 0;
+        if (lonePolygon(paths[i], corners, count, area)) {
+            polygon.assign(corners, corners + count);
             single = polygon.size() >= 3 && area != 0;
         } else {
             flatten(paths[i], tolerance, nullptr, flat[i]);
@@ -1080,13 +1171,15 @@ Path Path::dilated(double r, double tolerance) const {
     // The flattened region also tells each contour's filled side.
     // Kept across calls: outlines are grown every frame.
     thread_local std::vector<Contour> contours;
-    thread_local std::vector<Point> p, dir;
+    thread_local std::vector<Point> corners, dir;
     thread_local PointBuffer loop;
     thread_local std::vector<double> len;
-    // A lone polygon (a torso, a limb) is grown from its corners as they are, without the copy
-    // flattening makes of them: the corners a fill walks, less the closing one.
+    // A lone polygon (a torso, a limb) is grown from its corners as they lie in it, without the
+    // copy flattening makes of them: the corners a fill walks, less the closing one.
     double loneArea = 0;
-    const bool lone = lonePolygon(*this, p, loneArea);
+    const Point* p = nullptr;
+    std::size_t n = 0;
+    const bool lone = lonePolygon(*this, p, n, loneArea);
     if (lone) {
         contours.resize(1);
     } else {
@@ -1096,21 +1189,26 @@ Path Path::dilated(double r, double tolerance) const {
     // mitre point lies within tolerance of the round join: r (1 / sqrt((1 + cn) / 2) - 1) <=
     // tolerance. Near the bound the test itself decides.
     const double mitre = 2 * (r / (r + tolerance)) * (r / (r + tolerance)) - 1;
+    const double surely = mitre + 1e-9, never = mitre - 1e-9;
     auto mitreWithin = [&](double cn) {
-        if (cn > mitre + 1e-9) return cn > 0;
-        if (cn < mitre - 1e-9) return false;
+        if (cn > surely) return cn > 0;
+        if (cn < never) return false;
         return cn > 0 && r * (1 / std::sqrt((1 + cn) / 2) - 1) <= tolerance;
     };
     for (const Contour& c : contours) {
-        if (!lone) polygonCorners(c.points, p);
-        const double area = lone ? loneArea : signedArea(p);
-        if (p.size() < 3 || area == 0) {
+        if (!lone) {
+            polygonCorners(c.points, corners);
+            p = corners.data();
+            n = corners.size();
+        }
+        const double area = lone ? loneArea : signedArea(p, n);
+        if (n < 3 || area == 0) {
             // A dot or a line: discs at its points and a capsule round each segment.
-            for (const Point& q : p) out.addPolygon(disc(q, r, 1, tolerance));
-            for (std::size_t i = 0; i + 1 < p.size(); ++i) {
+            for (std::size_t i = 0; i < n; ++i) out.addPolygon(disc(p[i], r, 1, tolerance));
+            for (std::size_t i = 0; i + 1 < n; ++i) {
                 const Point d = unit(p[i + 1] - p[i]);
-                const Point n{d.y * r, -d.x * r};
-                out.addPolygon({p[i] + n, p[i + 1] + n, p[i + 1] - n, p[i] - n});
+                const Point side{d.y * r, -d.x * r};
+                out.addPolygon({p[i] + side, p[i + 1] + side, p[i + 1] - side, p[i] - side});
             }
             continue;
         }
@@ -1119,18 +1217,18 @@ Path Path::dilated(double r, double tolerance) const {
         // contour is an outline, and its winding says which side that is; beside others, a
         // probe just off its longest side tells (a probe could land in a sliver the contour
         // folds back over, and send a lone outline's offset inward).
-        const std::size_t n = p.size();
         dir.resize(n);
         len.resize(n);
-        std::size_t longest = 0;
         for (std::size_t i = 0; i < n; ++i) {
             const Point e = p[i + 1 < n ? i + 1 : 0] - p[i];
             len[i] = std::sqrt(e.x * e.x + e.y * e.y);
             dir[i] = e * (1 / len[i]);
-            if (len[i] > len[longest]) longest = i;
         }
         double s = area > 0 ? 1 : -1;
         if (contours.size() > 1) {
+            std::size_t longest = 0;
+            for (std::size_t i = 1; i < n; ++i)
+                if (len[i] > len[longest]) longest = i;
             const Point a = p[longest], b = p[(longest + 1) % n];
             const Point right{dir[longest].y, -dir[longest].x};
             s = insideNonzero(contours, (a + b) * 0.5 + right * std::min(1e-3, 0.25 * len[longest])) ? -1 : 1;
@@ -1144,10 +1242,11 @@ Path Path::dilated(double r, double tolerance) const {
             const Point n1 = Point{d1.y, -d1.x} * s;
             const double cross = d0.x * d1.y - d0.y * d1.x;
             const double dot = d0.x * d1.x + d0.y * d1.y;
+            // The normals' cosine: the same products as the directions', the same sum.
+            const double cn = dot;
             if (s * cross > 1e-12 || (std::fabs(cross) <= 1e-12 && dot > 0)) {
                 // A slight convex turn takes the mitre point alone where it lies within
                 // tolerance of the round join.
-                const double cn = n0.x * n1.x + n0.y * n1.y;
                 if (mitreWithin(cn)) {
                     loop.push_back(p[i] + (n0 + n1) * (r / (1 + cn)));
                 } else {
@@ -1161,7 +1260,6 @@ Path Path::dilated(double r, double tolerance) const {
                 loop.push_back(p[i] + n1 * r);
             } else {
                 const std::size_t h = i > 0 ? i - 1 : n - 1;
-                const double cn = n0.x * n1.x + n0.y * n1.y;
                 const double reach = r * std::sqrt(std::max(0.0, (1 - cn) / (1 + cn)));
                 if (1 + cn > 1e-9 && reach <= std::min(len[h], len[i])) {
                     loop.push_back(p[i] + (n0 + n1) * (r / (1 + cn)));
@@ -1192,8 +1290,9 @@ namespace {
 // segments); so that the kite lies in both bands, an open line is cut where the point lies
 // within both segments, a ring (strict) only where the whole kite does. Returns the kite's reach
 // along either segment, where the corner is cut, and -1 where it is not.
-double addStrokeCorner(PointBuffer& out, Point at, Point d0, Point d1, double l0, double l1, double r,
-                       double tolerance, bool strict) {
+// Made inline: its many arguments would otherwise pass through memory at every corner.
+[[gnu::always_inline]] inline double addStrokeCorner(PointBuffer& out, Point at, Point d0, Point d1, double l0,
+                                                     double l1, double r, double tolerance, bool strict) {
     const Point n0{d0.y * r, -d0.x * r}, n1{d1.y * r, -d1.x * r};
     const double cross = d0.x * d1.y - d0.y * d1.x;
     const double dot = d0.x * d1.x + d0.y * d1.y;
@@ -1351,7 +1450,7 @@ ChordPath::~ChordPath() {
 }
 
 void ChordPath::finish() {
-    if (!m_points.empty()) m_path.addPolygon(m_points);
+    if (!m_points.empty()) m_path.takePolygon(m_points);
     m_points.clear();
 }
 

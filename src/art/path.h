@@ -144,6 +144,10 @@ public:
     [[nodiscard]] const PolygonSet* polygons() const { return m_polygons.get(); }
 
 private:
+    friend class ChordPath;
+    // As addPolygon; on an empty path the polygon takes the points' storage, and points are
+    // left empty, with other storage.
+    void takePolygon(std::vector<Point>& points);
     void wind();
     QPainterPath& edit();  // the QPainterPath, for a change that leaves the polygons behind
     mutable QPainterPath m_path;

@@ -23,12 +23,18 @@ double softness(const Pose& p) {
            std::max((1 - p.lie) * std::max({p.walk, p.onPaws, p.meal}), 0.68 * p.stretch);
 }
 
-// The region of the cat's tail grown by grow, as a stroke region (see Path::strokeRegion).
-Path catTail(const Drawing& form, double tolerance = 0.01, double grow = 0) {
-    Path tail;
-    tail.moveTo(form.tail[0]);
-    tail.cubicTo(form.tail[1], form.tail[2], form.tail[3]);
-    return tail.strokeRegion(catTailWidth + 2 * grow, tolerance);
+// The centre line of the cat's tail.
+Path catTailLine(const Drawing& form) {
+    Path line;
+    line.moveTo(form.tail[0]);
+    line.cubicTo(form.tail[1], form.tail[2], form.tail[3]);
+    return line;
+}
+
+// The region of the cat's tail grown by grow, as a stroke region (see Path::strokeRegion) of
+// its centre line.
+Path catTail(const Path& line, double tolerance = 0.01, double grow = 0) {
+    return line.strokeRegion(catTailWidth + 2 * grow, tolerance);
 }
 
 bool usesAdjustedPaws(PetKind kind, const PetSkin* skin) {
@@ -354,7 +360,8 @@ void Art::pet(const Pose& pose, bool sleepSymbols) const {
         } else if (kind == PetKind::whiteDog) {
             local(0, -1.33, [&] { bichon(rig, layers, legs); });
         } else {
-            const Path tail = catTail(rig.form, tolerance);
+            const Path tailLine = catTailLine(rig.form);
+            const Path tail = catTail(tailLine, tolerance);
             // A part whose outline keeps two pixels inside the first layer's (the tail or the
             // far legs of a sitting cat) paints no pixel of either pass that the first layer
             // does not paint as fully: its sides would only cost the rasteriser its rows.
@@ -373,7 +380,7 @@ void Art::pet(const Pose& pose, bool sleepSymbols) const {
             if (tailInside) {
                 silhouette(cat, 1.02);
             } else {
-                silhouette(cat, 1.02, {Path(), catTail(rig.form, tolerance, 1.02)});
+                silhouette(cat, 1.02, {Path(), catTail(tailLine, tolerance, 1.02)});
             }
             silhouette(cat, 0);
             pawMarks(rig, legs);
@@ -403,7 +410,7 @@ bool Art::hitsTail(Point point, const Pose& pose) const {
         if (!plume.stem.contains(q) && !plume.tuft.contains(q)) return false;
         legs = adjustedPaws(rig);
     } else {
-        if (!catTail(rig.form).contains(q)) return false;
+        if (!catTail(catTailLine(rig.form)).contains(q)) return false;
         legs.assign(rig.legs.begin(), rig.legs.end());
     }
     if (profile(rig.form, p).contains(q)) return false;
