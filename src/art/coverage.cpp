@@ -72,8 +72,12 @@ inline void CoverageRaster::markCells(std::uint64_t* bits, int cell, std::uint32
 }
 
 CoverageRaster::EdgeRows CoverageRaster::edgeRows() {
-    return EdgeRows{m_cells.data(), m_touched.data(), static_cast<std::size_t>(m_stride), static_cast<std::size_t>(m_words),
-                    static_cast<float>(m_box.width), m_direction};
+    return EdgeRows{m_cells.data(),
+                    m_touched.data(),
+                    static_cast<std::size_t>(m_stride),
+                    static_cast<std::size_t>(m_words),
+                    static_cast<float>(m_box.width),
+                    m_direction};
 }
 
 // The signed area the edge sweeps in each cell of each row it crosses, put where a running
@@ -106,7 +110,8 @@ __attribute__((always_inline)) inline void CoverageRaster::edgeInBox(const EdgeR
     if (std::fabs(dxdy) <= 1.0f) {
         // A steep edge, vertical ones too, moves at most a pixel in a row: it stays in one column
         // or crosses into the next. Rounding cannot take it further: x + dxdy dy lies within one
-        // of x, and the whole numbers either side of that bound it in floats.
+        // of x, and rounded it stays within floor(x) - 1 and floor(x) + 2, whole numbers and so
+        // floats themselves.
         for (;;) {
             const float bottom = std::min(rowBottom, by);
             const float dy = bottom - top;
@@ -141,6 +146,7 @@ __attribute__((always_inline)) inline void CoverageRaster::edgeInBox(const EdgeR
             rowBottom += 1.0f;
         }
     }
+    // A shallower edge may cross any number of columns in a row.
     for (;; cells += rows.stride, bits += rows.words, rowBottom += 1.0f) {
         const float bottom = std::min(rowBottom, by);
         const float dy = bottom - top;
@@ -194,8 +200,9 @@ inline void CoverageRaster::edge(double ax, double ay, double bx, double by) {
     if (ay == by) return;
     const double w = m_box.width, h = m_box.height;
     if (ax >= 0 && ax <= w && bx >= 0 && bx <= w && ay >= 0 && ay <= h && by >= 0 && by <= h) {
-        if (ax < w || bx < w) edgeInBox(edgeRows(), static_cast<float>(ax), static_cast<float>(ay), static_cast<float>(bx),
-                                        static_cast<float>(by));
+        if (ax < w || bx < w)
+            edgeInBox(edgeRows(), static_cast<float>(ax), static_cast<float>(ay), static_cast<float>(bx),
+                      static_cast<float>(by));
         return;
     }
     edgeClipped(ax, ay, bx, by);
