@@ -57,52 +57,97 @@ double snap(double v) {
 
 }  // namespace
 
+// The row's bits as bytes, where the machine orders them so: 32 of them from the byte holding the
+// first cell's bit reach every cell, in one word or across two.
+inline void CoverageRaster::markCells(std::uint64_t* bits, int cell, std::uint32_t n) {
+    if constexpr (std::endian::native == std::endian::little) {
+        unsigned char* window = reinterpret_cast<unsigned char*>(bits) + (cell >> 3);
+        std::uint32_t marks;
+        std::memcpy(&marks, window, 4);
+        marks |= ((1u << n) - 1) << (cell & 7);
+        std::memcpy(window, &marks, 4);
+    } else {
+        touch(bits, cell, cell + static_cast<int>(n));
+    }
+}
+
+CoverageRaster::EdgeRows CoverageRaster::edgeRows() {
+    return EdgeRows{m_cells.data(),
+                    m_touched.data(),
+                    static_cast<std::size_t>(m_stride),
+                    static_cast<std::size_t>(m_words),
+                    static_cast<float>(m_box.width),
+                    m_direction};
+}
+
 // The signed area the edge sweeps in each cell of each row it crosses, put where a running
 // sum along the row turns it into the covered area: a cell right of the edge gets the edge's
 // whole height in the row, a cell it passes through the part of that height right of it.
 // Built into each caller: an edge of a pet frame spans two or three rows, and the call cost a
 // fair part of it.
-__attribute__((always_inline)) inline void CoverageRaster::edgeInBox(float ax, float ay, float bx, float by) {
+__attribute__((always_inline)) inline void CoverageRaster::edgeInBox(const EdgeRows& rows, float ax, float ay,
+                                                                     float bx, float by) {
     if (ay == by) return;
-    float dir = m_direction;
+    float dir = rows.direction;
     if (ay > by) {
         std::swap(ax, bx);
         std::swap(ay, by);
         dir = -dir;
     }
+    // Both ends lie within the box's rows, so every row from the first to the one holding the
+    // end is the box's own, and the edge has one at least.
     const int rowFirst = static_cast<int>(ay);
-    const int rowEnd = std::min(m_box.height, static_cast<int>(by) + (static_cast<float>(static_cast<int>(by)) < by));
-    if (rowFirst >= rowEnd) return;
-    float* cells = m_cells.data() + static_cast<std::size_t>(rowFirst) * static_cast<std::size_t>(m_stride);
-    std::uint64_t* bits = m_touched.data() + static_cast<std::size_t>(rowFirst) * static_cast<std::size_t>(m_words);
-    const auto stride = static_cast<std::size_t>(m_stride), words = static_cast<std::size_t>(m_words);
-    // The part of each row's height the edge spans: from the top of the row, or the edge's start
-    // in its first row, to the bottom of the row, or the edge's end in its last.
-    float top = ay;
-    if (ax == bx) {
-        // A vertical edge stays in one column: every row adds to the same two cells.
-        const int cell = static_cast<int>(ax);
-        const float mid = ax - static_cast<float>(cell);
-        const int word = cell >> 6;
-        const bool straddles = (cell & 63) == 63;
-        const std::uint64_t mask = straddles ? 1ULL << 63 : 3ULL << (cell & 63);
-        for (int row = rowFirst; row < rowEnd; ++row, cells += stride, bits += words) {
-            const float bottom = std::min(static_cast<float>(row + 1), by);
-            const float d = (bottom - top) * dir;
-            top = bottom;
-            cells[cell] += d - d * mid;
-            cells[cell + 1] += d * mid;
-            bits[word] |= mask;
-            if (straddles) bits[word + 1] |= 1;
-        }
-        return;
-    }
+    float* cells = rows.cells + static_cast<std::size_t>(rowFirst) * rows.stride;
+    std::uint64_t* bits = rows.bits + static_cast<std::size_t>(rowFirst) * rows.words;
     const float dxdy = (bx - ax) / (by - ay);
-    const float w = static_cast<float>(m_box.width);
+    const float w = rows.width;
     float x = ax;
-    // The bottom of the row counted in floats: whole numbers of rows are exact in them.
+    // The part of each row's height the edge spans: from the top of the row, or the edge's start
+    // in its first row, to the bottom of the row, or the edge's end in its last. The bottom of
+    // the row is counted in floats: whole numbers of rows are exact in them.
+    float top = ay;
     float rowBottom = static_cast<float>(rowFirst + 1);
-    for (int row = rowFirst; row < rowEnd; ++row, cells += stride, bits += words, rowBottom += 1.0f) {
+    if (std::fabs(dxdy) <= 1.0f) {
+        // A steep edge, vertical ones too, moves at most a pixel in a row: it stays in one column
+        // or crosses into the next. Rounding cannot take it further: x + dxdy dy lies within one
+        // of x, and rounded it stays within floor(x) - 1 and floor(x) + 2, whole numbers and so
+        // floats themselves.
+        for (;;) {
+            const float bottom = std::min(rowBottom, by);
+            const float dy = bottom - top;
+            top = bottom;
+            const float xnext = std::clamp(x + dxdy * dy, 0.0f, w);
+            const float d = dy * dir;
+            const float lo = std::min(x, xnext), hi = std::max(x, xnext);
+            const int loCell = static_cast<int>(lo);
+            const auto loFloor = static_cast<float>(loCell);
+            float* c = cells + loCell;
+            if (hi <= loFloor + 1) {
+                // Within one column: the cell gets the part right of the edge's mean x.
+                const float mid = 0.5f * (x + xnext) - loFloor;
+                c[0] += d - d * mid;
+                c[1] += d * mid;
+                markCells(bits, loCell, 2);
+            } else {
+                const float s = 1.0f / (hi - lo);
+                const float loFrac = lo - loFloor;
+                const float a0 = 0.5f * s * (1.0f - loFrac) * (1.0f - loFrac);
+                const float hiFrac = hi - (loFloor + 2.0f) + 1.0f;
+                const float am = 0.5f * s * hiFrac * hiFrac;
+                c[0] += d * a0;
+                c[1] += d * (1.0f - a0 - am);
+                c[2] += d * am;
+                markCells(bits, loCell, 3);
+            }
+            if (!(rowBottom < by)) return;
+            x = xnext;
+            cells += rows.stride;
+            bits += rows.words;
+            rowBottom += 1.0f;
+        }
+    }
+    // A shallower edge may cross any number of columns in a row.
+    for (;; cells += rows.stride, bits += rows.words, rowBottom += 1.0f) {
         const float bottom = std::min(rowBottom, by);
         const float dy = bottom - top;
         top = bottom;
@@ -139,17 +184,12 @@ __attribute__((always_inline)) inline void CoverageRaster::edgeInBox(float ax, f
             cells[hiCell] += d * am;
             last = hiCell;
         }
-        if (std::endian::native == std::endian::little && last - loCell < 24) {
-            // The row's bits as bytes: 32 of them from the byte holding the first cell's bit
-            // reach every cell of the span, in one word or across two.
-            unsigned char* window = reinterpret_cast<unsigned char*>(bits) + (loCell >> 3);
-            std::uint32_t marks;
-            std::memcpy(&marks, window, 4);
-            marks |= ((2u << (last - loCell)) - 1) << (loCell & 7);
-            std::memcpy(window, &marks, 4);
+        if (last - loCell < 24) {
+            markCells(bits, loCell, static_cast<std::uint32_t>(last - loCell + 1));
         } else {
             touch(bits, loCell, last + 1);
         }
+        if (!(rowBottom < by)) return;
         x = xnext;
     }
 }
@@ -160,8 +200,9 @@ inline void CoverageRaster::edge(double ax, double ay, double bx, double by) {
     if (ay == by) return;
     const double w = m_box.width, h = m_box.height;
     if (ax >= 0 && ax <= w && bx >= 0 && bx <= w && ay >= 0 && ay <= h && by >= 0 && by <= h) {
-        if (ax < w || bx < w) edgeInBox(static_cast<float>(ax), static_cast<float>(ay), static_cast<float>(bx),
-                                        static_cast<float>(by));
+        if (ax < w || bx < w)
+            edgeInBox(edgeRows(), static_cast<float>(ax), static_cast<float>(ay), static_cast<float>(bx),
+                      static_cast<float>(by));
         return;
     }
     edgeClipped(ax, ay, bx, by);
@@ -258,10 +299,11 @@ bool CoverageRaster::polygonInBox(const Point* corners, std::size_t end, const A
     if (_mm_movemask_pd(inside) != 3) return false;
     // Back to the first corner at the end.
     grid[end] = grid[0];
-    const float w = static_cast<float>(m_box.width);
+    const EdgeRows rows = edgeRows();
+    const float w = rows.width;
     for (std::size_t i = 0; i < end; ++i) {
         const GridPoint a = grid[i], b = grid[i + 1];
-        if (a.y != b.y && (a.x < w || b.x < w)) edgeInBox(a.x, a.y, b.x, b.y);
+        if (a.y != b.y && (a.x < w || b.x < w)) edgeInBox(rows, a.x, a.y, b.x, b.y);
     }
     return true;
 }
@@ -327,8 +369,9 @@ void CoverageRaster::edgeClipped(double ax, double ay, double bx, double by) {
     clipY(x0, y0);
     clipY(x1, y1);
     if (y0 == y1) return;
+    const EdgeRows rows = edgeRows();
     auto piece = [&](double xa, double ya, double xb, double yb) {
-        edgeInBox(static_cast<float>(std::clamp(xa, 0.0, w)), static_cast<float>(ya),
+        edgeInBox(rows, static_cast<float>(std::clamp(xa, 0.0, w)), static_cast<float>(ya),
                   static_cast<float>(std::clamp(xb, 0.0, w)), static_cast<float>(yb));
     };
     if ((x0 >= 0 && x0 <= w && x1 >= 0 && x1 <= w) || x0 == x1) {

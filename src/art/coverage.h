@@ -67,10 +67,20 @@ public:
 private:
     void edge(double ax, double ay, double bx, double by);
     void edgeClipped(double ax, double ay, double bx, double by);
-    void edgeInBox(float ax, float ay, float bx, float by);
+    // What edges add to, read from the members once for the many edges of a polygon.
+    struct EdgeRows {
+        float* cells;
+        std::uint64_t* bits;
+        std::size_t stride, words;
+        float width, direction;
+    };
+    [[nodiscard]] EdgeRows edgeRows();
+    // An edge inside the box, its ends in the box's rows and columns, not along its right side.
+    static void edgeInBox(const EdgeRows& rows, float ax, float ay, float bx, float by);
     // The polygon's edges when every corner lies inside the box (false, and nothing added, if not).
     bool polygonInBox(const Point* corners, std::size_t end, const AffineMap& m);
     static void touch(std::uint64_t* bits, int from, int to);  // cells [from, to) of a row
+    static void markCells(std::uint64_t* bits, int cell, std::uint32_t n);  // [cell, cell + n), n <= 24
 
     PixelBox m_box;
     double m_tolerance = 0.1;

@@ -680,28 +680,21 @@ double areaInPixel(std::vector<Point> poly, int px, int py) {
     return std::fabs(area) / 2;
 }
 
-}  // namespace
+struct AreaCase {
+    std::vector<Point> corners;
+    const char* why;
+};
 
-// Rows far wider than a word of touched cells: each pixel gets the exact area of the polygon
-// inside it, to a step of the 8-bit scale, where an edge's cells in a row cross from one word to
-// the next, and where an edge spans more cells in a row than fit one mark.
-TEST(Coverage, WideRowsCoverTheExactArea) {
-    const PixelBox box{2, 1, 150, 13};
-    struct Case {
-        std::vector<Point> corners;
-        const char* why;
-    };
-    const Case cases[] = {
-        {{{62, 1.5}, {70.25, 12.5}, {57.75, 12.5}}, "steep sides across the word boundary at x = 66"},
-        {{{50, 2}, {90, 4}, {90, 8.5}}, "twenty cells a row across the boundary"},
-        {{{10, 2.25}, {148, 4}, {148, 5.5}}, "a sliver of seventy cells a row"},
-        {{{3, 13.5}, {151, 1.25}, {130.5, 13.5}}, "beyond the box's bottom, spanning all its words"},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.why);
+// Each pixel of the box gets the exact area of the polygon inside it, to a step of the 8-bit
+// scale, wound either way; some pixels at least are covered. Corners on the raster's grid of
+// 1/64 pixel stay where they are.
+void expectExactArea(const PixelBox& box, std::vector<Point> corners) {
+    for (int turn = 0; turn < 2; ++turn) {
+        SCOPED_TRACE(turn ? "wound backwards" : "wound forwards");
+        if (turn) std::reverse(corners.begin(), corners.end());
         CoverageRaster raster;
         raster.begin(box, 0.25);
-        raster.polygon(c.corners.data(), c.corners.size(), false, AffineMap{});
+        raster.polygon(corners.data(), corners.size(), false, AffineMap{});
         std::vector<int> got(static_cast<std::size_t>(box.width * box.height), 0);
         for (int y = box.y; y < box.y + box.height; ++y)
             raster.takeRow(y, [&](int x, int length, std::uint32_t coverage) {
@@ -712,7 +705,7 @@ TEST(Coverage, WideRowsCoverTheExactArea) {
         int covered = 0;
         for (int y = box.y; y < box.y + box.height; ++y) {
             for (int x = box.x; x < box.x + box.width; ++x) {
-                const double area = areaInPixel(c.corners, x, y);
+                const double area = areaInPixel(corners, x, y);
                 const int want = static_cast<int>(std::min(area * 256, 255.0));
                 covered += want > 0;
                 EXPECT_NEAR(got[static_cast<std::size_t>((y - box.y) * box.width + x - box.x)], want, 1)
@@ -721,4 +714,44 @@ TEST(Coverage, WideRowsCoverTheExactArea) {
         }
         EXPECT_GT(covered, 20);
     }
+}
+
+void expectExactAreas(const PixelBox& box, std::initializer_list<AreaCase> cases) {
+    for (const AreaCase& c : cases) {
+        SCOPED_TRACE(c.why);
+        expectExactArea(box, c.corners);
+    }
+}
+
+}  // namespace
+
+// Rows far wider than a word of touched cells: the exact area where an edge's cells in a row
+// cross from one word to the next, and where an edge spans more cells in a row than fit one mark.
+TEST(Coverage, WideRowsCoverTheExactArea) {
+    expectExactAreas(
+        PixelBox{2, 1, 150, 13},
+        {
+            {{{62, 1.5}, {70.25, 12.5}, {57.75, 12.5}}, "steep sides across the word boundary at x = 66"},
+            {{{50, 2}, {90, 4}, {90, 8.5}}, "twenty cells a row across the boundary"},
+            {{{10, 2.25}, {148, 4}, {148, 5.5}}, "a sliver of seventy cells a row"},
+            {{{3, 13.5}, {151, 1.25}, {130.5, 13.5}}, "beyond the box's bottom, spanning all its words"},
+        });
+}
+
+// Edges that move a pixel or less a row, which stay in a column or cross into the next: the
+// exact area at slopes of one and just under, vertical and nearly so, on the box's left side,
+// ending where a row ends and within a single row.
+TEST(Coverage, SteepEdgesCoverTheExactArea) {
+    expectExactAreas(
+        PixelBox{1, 2, 24, 20},
+        {
+            {{{12, 2}, {20, 10}, {12, 18}, {4, 10}}, "slopes of one from a pixel's corner"},
+            {{{12.3125, 2.1875}, {20.3125, 10.1875}, {12.3125, 18.1875}, {4.3125, 10.1875}},
+             "slopes of one, crossing a column each row"},
+            {{{2.5, 2.25}, {21.3125, 21.25}, {2.5, 21.25}}, "a slope just under one"},
+            {{{6.125, 2.5}, {6.875, 21.5}, {7.625, 21.5}}, "a needle, nearly vertical"},
+            {{{1, 3.5}, {9.75, 3.5}, {9.75, 14.25}, {1, 14.25}}, "vertical sides, one on the box's left side"},
+            {{{1, 4}, {4.5, 11.5}, {1, 19}, {8, 11.5}}, "steep edges meeting the left side"},
+            {{{3.1875, 5.125}, {14.625, 5.8125}, {14.875, 6.6875}, {3.625, 6.375}}, "steep ends within a row or two"},
+        });
 }
