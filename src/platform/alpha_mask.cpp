@@ -467,17 +467,13 @@ bool RowMask::read(int y, const std::uint32_t* row, int lo, int hi, int from, in
     return changed != 0;
 }
 
-unsigned RowMask::clearOutside(int y, const std::vector<std::uint64_t>& cut) {
+unsigned RowMask::clearOutside(int y) {
     std::uint64_t* overRow = over(y);
     std::uint64_t* paintedRow = painted(y);
-    std::uint64_t outside = 0;
-    for (std::size_t w = 0; w < words_; ++w) outside |= (overRow[w] | paintedRow[w]) & ~cut[w];
-    if (!outside) return 0;
     unsigned changes = 0;
-    for (std::size_t w = 0; w < words_; ++w) {
-        if (overRow[w] & ~cut[w]) changes |= kOver;
-        if (paintedRow[w] & ~cut[w]) changes |= kPainted;
-        overRow[w] &= cut[w], paintedRow[w] &= cut[w];
+    for (const auto& [w, lanes] : cut_) {
+        if (overRow[w] & ~lanes) changes |= kOver, overRow[w] &= lanes;
+        if (paintedRow[w] & ~lanes) changes |= kPainted, paintedRow[w] &= lanes;
     }
     return changes;
 }
@@ -536,8 +532,10 @@ RowMask::Changes RowMask::copyRows(std::uint32_t* copy, std::ptrdiff_t copyStrid
     RowPart part{};
     if (wide_) {
         part = rowPart(from, to, width);
-        cut_.resize(words_);
-        for (std::size_t w = 0; w < words_; ++w) cut_[w] = lanesOf64(static_cast<int>(w * 64), from, to);
+        cut_.clear();
+        for (std::size_t w = 0; w < words_; ++w)
+            if (const std::uint64_t lanes = lanesOf64(static_cast<int>(w * 64), from, to); lanes != ~std::uint64_t{0})
+                cut_.emplace_back(w, lanes);
     }
 #endif
     for (int y = top; y < bottom; ++y) {
@@ -549,7 +547,7 @@ RowMask::Changes RowMask::copyRows(std::uint32_t* copy, std::ptrdiff_t copyStrid
             // transparent, as a row read whole would have it.
             unsigned row = wideCopyChanged(s, c, part, limit, over(y), painted(y));
             if (!(row & kPixels)) continue;
-            row |= clearOutside(y, cut_);
+            row |= clearOutside(y);
             if (row & kPainted) spanOf(y);
             changes.runs |= (row & kOver) != 0;
             changes.first = std::min(changes.first, y);
@@ -592,17 +590,27 @@ void RowMask::rectsInto(std::vector<PixelRect>& out) const {
     if (box.width <= 0) return;
     const std::size_t firstWord = static_cast<std::size_t>(box.x) / 64;
     const std::size_t words = static_cast<std::size_t>(box.x + box.width - 1) / 64 + 1 - firstWord;
+    // The band that is open: its first rectangle and first row. Its rectangles take their
+    // height when it ends.
     std::size_t bandStart = 0;
+    int bandTop = 0;
+    const auto closeBand = [&](int end) {
+        for (std::size_t i = bandStart; i < out.size(); ++i) out[i].height = end - bandTop;
+    };
     for (int y = box.y; y < box.y + box.height; ++y) {
         const std::uint64_t* row = over_.data() + static_cast<std::size_t>(y) * words_ + firstWord;
-        std::uint64_t any = 0;
-        for (std::size_t w = 0; w < words; ++w) any |= row[w];
-        if (!any) continue;
-        if (y > box.y && std::equal(row, row + words, row - words_)) {
-            for (std::size_t i = bandStart; i < out.size(); ++i) ++out[i].height;
-            continue;
+        std::uint64_t any = 0, differ = 1;
+        if (y > box.y) {
+            const std::uint64_t* above = row - words_;
+            differ = 0;
+            for (std::size_t w = 0; w < words; ++w) any |= row[w], differ |= row[w] ^ above[w];
+        } else {
+            for (std::size_t w = 0; w < words; ++w) any |= row[w];
         }
-        bandStart = out.size();
+        if (!differ) continue;  // the band goes on, or rows stay clear
+        closeBand(y);
+        bandStart = out.size(), bandTop = y;
+        if (!any) continue;
         // Each bit where a pixel differs from the one before starts or ends a run.
         int start = -1;
         std::uint64_t carry = 0;
@@ -622,6 +630,7 @@ void RowMask::rectsInto(std::vector<PixelRect>& out) const {
         }
         if (start >= 0) out.push_back({start, y, static_cast<int>((firstWord + words) * 64) - start, 1});
     }
+    closeBand(box.y + box.height);
 }
 
 std::vector<PixelRect> opaqueRects(const QImage& image, int threshold) {

@@ -75,8 +75,8 @@ private:
     // Reads row y again from pixels [from, to) of `row`, the rest of it transparent; pixels
     // in [lo, hi) of `row` may be read. Whether its opaque runs changed.
     bool read(int y, const std::uint32_t* row, int lo, int hi, int from, int to, std::uint32_t limit);
-    // Clears row y's bits outside `cut`, a word for each of the row's; what changed.
-    unsigned clearOutside(int y, const std::vector<std::uint64_t>& cut);
+    // Clears row y's bits outside the part a copy is made in (`cut_`); what changed.
+    unsigned clearOutside(int y);
     // Row y's span read again from its painted bits.
     void spanOf(int y);
     [[nodiscard]] std::uint64_t* over(int y) { return over_.data() + static_cast<std::size_t>(y) * words_; }
@@ -87,7 +87,8 @@ private:
     std::vector<std::uint64_t> over_;     // bit x of a row: pixel x's alpha is above the threshold
     std::vector<std::uint64_t> painted_;  // bit x of a row: pixel x's alpha is not 0
     std::vector<std::pair<int, int>> spans_;  // first and last painted pixel; last < 0 when none
-    std::vector<std::uint64_t> cut_;          // the bits of a row a copy is made in
+    // The words of a row not wholly inside the part a copy is made in, with the bits that are.
+    std::vector<std::pair<std::size_t, std::uint64_t>> cut_;
     // The painted box, read again from the spans when one of them changed; every row
     // outside [paintedFrom_, paintedTo_) is clear.
     mutable PixelRect box_;
