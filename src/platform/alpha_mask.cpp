@@ -297,7 +297,7 @@ RowPart rowPart(int from, int to, int width) {
 // Copies the pixels of `part` from `source` to `copy` where they differ, in blocks of 32
 // compared whole, and reads the masks of those blocks again: bit x of `over` and `painted`.
 // What changed.
-__attribute__((target("avx2"))) unsigned wideCopyChanged(const std::uint32_t* source, std::uint32_t* copy,
+__attribute__((target("avx2"))) inline unsigned wideCopyChanged(const std::uint32_t* source, std::uint32_t* copy,
                                                          const RowPart& part, std::uint32_t limit, std::uint64_t* over,
                                                          std::uint64_t* painted) {
     const __m256i limitBytes = _mm256_set1_epi8(static_cast<char>(limit));
@@ -366,6 +366,20 @@ __attribute__((target("avx2"))) unsigned wideCopyChanged(const std::uint32_t* so
         o = nextOver, p = nextPainted;
     }
     return changes;
+}
+
+// wideCopyChanged for rows [top, bottom) of pictures whose rows lie `sourceStride` and
+// `copyStride` pixels apart and of masks `words` words a row: what changed in each row goes
+// to `changes`, a row at a time from `top`.
+__attribute__((target("avx2"))) void wideCopyRows(const std::uint32_t* source, std::ptrdiff_t sourceStride,
+                                                  std::uint32_t* copy, std::ptrdiff_t copyStride, int top, int bottom,
+                                                  const RowPart& part, std::uint32_t limit, std::uint64_t* over,
+                                                  std::uint64_t* painted, std::size_t words, unsigned* changes) {
+    for (int y = top; y < bottom; ++y) {
+        const auto bits = static_cast<std::size_t>(y) * words;
+        *changes++ = wideCopyChanged(source + y * sourceStride, copy + y * copyStride, part, limit, over + bits,
+                                     painted + bits);
+    }
 }
 #endif
 
@@ -529,32 +543,32 @@ RowMask::Changes RowMask::copyRows(std::uint32_t* copy, std::ptrdiff_t copyStrid
     const std::uint32_t limit = limitOf(threshold);
     const auto bytes = static_cast<std::size_t>(to - from) * 4;
 #if defined(QUILLBOX_WIDE_VECTORS)
-    RowPart part{};
     if (wide_) {
-        part = rowPart(from, to, width);
+        // Only the blocks that differ are copied and read again; the rest of a row that
+        // changed is transparent, as a row read whole would have it.
+        const RowPart part = rowPart(from, to, width);
         cut_.clear();
         for (std::size_t w = 0; w < words_; ++w)
             if (const std::uint64_t lanes = lanesOf64(static_cast<int>(w * 64), from, to); lanes != ~std::uint64_t{0})
                 cut_.emplace_back(w, lanes);
-    }
-#endif
-    for (int y = top; y < bottom; ++y) {
-        std::uint32_t* c = copy + y * copyStride;
-        const std::uint32_t* s = source + y * sourceStride;
-#if defined(QUILLBOX_WIDE_VECTORS)
-        if (wide_) {
-            // Only the blocks that differ are copied and read again; the rest of the row is
-            // transparent, as a row read whole would have it.
-            unsigned row = wideCopyChanged(s, c, part, limit, over(y), painted(y));
+        rowChanges_.resize(static_cast<std::size_t>(bottom - top));
+        wideCopyRows(source, sourceStride, copy, copyStride, top, bottom, part, limit, over_.data(), painted_.data(),
+                     words_, rowChanges_.data());
+        for (int y = top; y < bottom; ++y) {
+            unsigned row = rowChanges_[static_cast<std::size_t>(y - top)];
             if (!(row & kPixels)) continue;
             row |= clearOutside(y);
             if (row & kPainted) spanOf(y);
             changes.runs |= (row & kOver) != 0;
             changes.first = std::min(changes.first, y);
             changes.last = y;
-            continue;
         }
+        return changes;
+    }
 #endif
+    for (int y = top; y < bottom; ++y) {
+        std::uint32_t* c = copy + y * copyStride;
+        const std::uint32_t* s = source + y * sourceStride;
         if (std::memcmp(c + from, s + from, bytes) == 0) continue;
         // The row's part copied and read again; the whole row may be read.
         std::memcpy(c + from, s + from, bytes);

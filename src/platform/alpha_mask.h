@@ -89,6 +89,7 @@ private:
     std::vector<std::pair<int, int>> spans_;  // first and last painted pixel; last < 0 when none
     // The words of a row not wholly inside the part a copy is made in, with the bits that are.
     std::vector<std::pair<std::size_t, std::uint64_t>> cut_;
+    std::vector<unsigned> rowChanges_;  // what copying changed in each row
     // The painted box, read again from the spans when one of them changed; every row
     // outside [paintedFrom_, paintedTo_) is clear.
     mutable PixelRect box_;
