@@ -5,7 +5,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstring>
 
 #include "platform/window_shape.h"
 
@@ -89,21 +88,9 @@ QRect qRect(const PixelRect& r) { return {r.x, r.y, r.width, r.height}; }
 }  // namespace
 
 FloatingPanel::Changes FloatingPanel::copyChangedRows(const QImage& image, const QRect& area) {
-    Changes changes{image.height(), -1, false};
-    if (area.isEmpty()) return changes;
-    const auto bytes = static_cast<std::size_t>(area.width()) * 4;
-    const qsizetype toStride = image_.bytesPerLine(), fromStride = image.bytesPerLine();
-    uchar* to = image_.bits() + area.y() * toStride + area.x() * 4;
-    const uchar* from = image.constBits() + area.y() * fromStride + area.x() * 4;
-    for (int y = area.y(); y <= area.bottom(); ++y, to += toStride, from += fromStride) {
-        if (std::memcmp(to, from, bytes) == 0) continue;
-        std::memcpy(to, from, bytes);
-        changes.runs |= rows_.update(y, reinterpret_cast<const std::uint32_t*>(to) - area.x(), area.x(),
-                                     area.x() + area.width());
-        changes.first = std::min(changes.first, y);
-        changes.last = y;
-    }
-    return changes;
+    return rows_.copyRows(reinterpret_cast<std::uint32_t*>(image_.bits()), image_.bytesPerLine() / 4,
+                          reinterpret_cast<const std::uint32_t*>(image.constBits()), image.bytesPerLine() / 4,
+                          image_.width(), PixelRect{area.x(), area.y(), area.width(), area.height()});
 }
 
 void FloatingPanel::replaceCopy(const QImage& image, const QRect& painted) {
@@ -116,7 +103,7 @@ void FloatingPanel::replaceCopy(const QImage& image, const QRect& painted) {
     }
     // Transparent rows, as the mask starts, are equal already. A converted picture may be
     // painted anywhere.
-    rows_.reset(image_.height());
+    rows_.reset(image_.height(), image_.width());
     copyPainted_ = (argb(image) ? painted : source.rect()) & source.rect();
     copyChangedRows(source, copyPainted_);
 }

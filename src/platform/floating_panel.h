@@ -87,14 +87,10 @@ private:
     QImage image_;
     Input input_ = Input::none;
     bool compositing_ = false;
-    // Copies `image` (of the copy's size and kind) into the copy where its rows differ
+    // Copies `image` (of the copy's size and kind) into the copy where its pixels differ
     // within `area`, outside which both are zero; the first and last row that did, and
     // whether the opaque runs changed.
-    struct Changes {
-        int first = 0;
-        int last = -1;
-        bool runs = false;
-    };
+    using Changes = RowMask::Changes;
     Changes copyChangedRows(const QImage& image, const QRect& area);
     // A new copy of `image`, in the window's shared memory when it is shown at its own size.
     void replaceCopy(const QImage& image, const QRect& painted);

@@ -188,3 +188,71 @@ TEST(AlphaMask, RowMaskFollowsChangedRowsAsAWholeScanWould) {
     EXPECT_TRUE(rects.empty());
     EXPECT_EQ(mask.paintedBox(), PixelRect{});
 }
+
+// A copy kept by copying the rows of new pictures that changed, with the narrow and the wide
+// vectors: the copy holds each picture inside the area it was painted in, the mask's
+// rectangles and box are the whole copy's, the rows reported are those that differed, and
+// a step that changed no runs leaves the rectangles as they were. Widths that end inside a
+// block of 16, 32 and 64 pixels, areas at odd columns, and rows whose changes are a pixel
+// here and there.
+TEST(AlphaMask, CopiedRowsKeepTheMaskOfTheWholeCopy) {
+    std::uint32_t seed = 4242;
+    const auto next = [&seed] {
+        seed = seed * 1664525u + 1013904223u;
+        return seed >> 8;
+    };
+    const std::uint32_t alphas[] = {0, 1, 59, 60, 61, 200, 255};
+    for (const bool wide : {false, true}) {
+        for (const int width : {1, 15, 16, 33, 64, 97, 160, 203}) {
+            SCOPED_TRACE(testing::Message() << "wide " << wide << " width " << width);
+            const int height = 9;
+            std::vector<std::uint32_t> copy(static_cast<std::size_t>(width * height), 0), picture = copy;
+            RowMask mask(wide);
+            mask.reset(height, width);
+            std::vector<PixelRect> rects, before;
+            PixelRect last{};  // the area the copy was last painted in
+            for (int step = 0; step < 60; ++step) {
+                SCOPED_TRACE(step);
+                // A new picture painted only in its area; mostly the last one changed a little.
+                const int x = static_cast<int>(next() % width), y = static_cast<int>(next() % height);
+                const PixelRect area{x, y, 1 + static_cast<int>(next() % (width - x)),
+                                     1 + static_cast<int>(next() % (height - y))};
+                std::vector<std::uint32_t> fresh(picture.size(), 0);
+                for (int row = area.y; row < area.y + area.height; ++row)
+                    for (int col = area.x; col < area.x + area.width; ++col) {
+                        const std::size_t i = static_cast<std::size_t>(row * width + col);
+                        fresh[i] = next() % 8 == 0 ? (alphas[next() % 7] << 24 | (next() & 0xffffffu)) : picture[i];
+                    }
+                picture = fresh;
+                // Outside the area painted then and now both are zero, as the panel has it.
+                const int left = std::min(last.x, area.x), top = std::min(last.y, area.y);
+                const PixelRect both = last.width > 0 ? PixelRect{left, top,
+                                                                  std::max(last.x + last.width, area.x + area.width) - left,
+                                                                  std::max(last.y + last.height, area.y + area.height) - top}
+                                                      : area;
+                std::vector<bool> differed(height, false);
+                for (int row = 0; row < height; ++row)
+                    for (int col = both.x; col < both.x + both.width; ++col)
+                        if (row >= both.y && row < both.y + both.height &&
+                            copy[static_cast<std::size_t>(row * width + col)] !=
+                                picture[static_cast<std::size_t>(row * width + col)])
+                            differed[row] = true;
+                const RowMask::Changes changes = mask.copyRows(copy.data(), width, picture.data(), width, width, both);
+                last = area;
+                ASSERT_EQ(copy, picture);
+                int first = height, end = -1;
+                for (int row = 0; row < height; ++row)
+                    if (differed[row]) first = std::min(first, row), end = row;
+                EXPECT_EQ(changes.first, first);
+                EXPECT_EQ(changes.last, end);
+                before = rects;
+                mask.rectsInto(rects);
+                EXPECT_EQ(rects, opaqueRects(copy.data(), width, height, width));
+                EXPECT_EQ(mask.paintedBox(), plainBox(copy, width, height));
+                if (!changes.runs) {
+                    EXPECT_EQ(rects, before);
+                }
+            }
+        }
+    }
+}
