@@ -46,6 +46,20 @@ void alphaMasksOf(const std::uint32_t* p, int lo, int hi, std::uint32_t limit, u
     }
 }
 
+// Calls edge(at) for each of the `count` (up to 64) pixels from x whose bit differs from the
+// pixel before's, `carry` holding the bit of the pixel before the block; each such pixel starts
+// or ends a run. Moves carry on to the block's last pixel.
+template <class Edge>
+void forEachRunEdge(std::uint64_t bits, int x, int count, std::uint64_t& carry, Edge&& edge) {
+    std::uint64_t edges = bits ^ (bits << 1 | carry);
+    if (count < 64) edges &= (std::uint64_t{1} << count) - 1;
+    while (edges) {
+        edge(x + std::countr_zero(edges));
+        edges &= edges - 1;
+    }
+    carry = bits >> (count - 1) & 1u;
+}
+
 // The row's runs of pixels with alpha above `limit` in [from, to), appended to `out`, and its
 // painted span there (the first and last pixel whose alpha is not 0; first > last when none
 // is). Blocks of pixels become two masks of bits, one for each question, and the runs are
@@ -65,20 +79,14 @@ struct RowScan {
             if (first > last) first = x + std::countr_zero(painted);
             last = x + 63 - std::countl_zero(painted);
         }
-        // The bits where the state differs from the pixel before: each starts or ends a run.
-        std::uint64_t edges = over ^ (over << 1 | carry);
-        if (count < 64) edges &= (std::uint64_t{1} << count) - 1;
-        while (edges) {
-            const int at = x + std::countr_zero(edges);
+        forEachRunEdge(over, x, count, carry, [&](int at) {
             if (start < 0) {
                 start = at;
             } else {
                 out.emplace_back(start, at - start);
                 start = -1;
             }
-            edges &= edges - 1;
-        }
-        carry = over >> (count - 1) & 1u;
+        });
     }
 
 #if defined(__SSE2__)
@@ -122,12 +130,8 @@ struct RowScan {
 #endif
         for (; x < to; x += 16) {
             const int count = std::min(16, to - x);
-            std::uint64_t painted = 0, over = 0;
-            for (int i = 0; i < count; ++i) {
-                const std::uint32_t alpha = row[x + i] >> 24;
-                painted |= std::uint64_t{alpha != 0} << i;
-                over |= std::uint64_t{alpha > limit} << i;
-            }
+            unsigned painted, over;
+            alphaMasksOf(row + x, 0, count, limit, painted, over);
             block(x, painted, over, count);
         }
         if (start >= 0) out.emplace_back(start, to - start);
@@ -229,12 +233,16 @@ constexpr std::pair<int, int> kNoSpan{INT_MAX, -1};
 // What reading a row again changed.
 constexpr unsigned kPixels = 1, kOver = 2, kPainted = 4;
 
-// The bits of a word of the masks, 64 pixels from x, that lie in [from, to).
-std::uint64_t lanesOf64(int x, int from, int to) {
-    const int lo = std::max(from - x, 0), hi = std::min(to - x, 64);
+// The bits of a word of the masks (a Word of pixels from x) that lie in [from, to).
+template <class Word>
+Word lanesOf(int x, int from, int to) {
+    constexpr int bits = static_cast<int>(sizeof(Word) * CHAR_BIT);
+    const int lo = std::max(from - x, 0), hi = std::min(to - x, bits);
     if (lo >= hi) return 0;
-    return (hi - lo == 64 ? ~std::uint64_t{0} : (std::uint64_t{1} << (hi - lo)) - 1) << lo;
+    return static_cast<Word>((hi - lo == bits ? ~Word{0} : (Word{1} << (hi - lo)) - 1) << lo);
 }
+
+std::uint64_t lanesOf64(int x, int from, int to) { return lanesOf<std::uint64_t>(x, from, to); }
 
 #if defined(QUILLBOX_WIDE_VECTORS)
 // The masks of the 32 pixels in v0..v3, in 256-bit vectors.
@@ -270,11 +278,7 @@ __attribute__((target("avx2"))) void wideMasks64(const std::uint32_t* p, std::ui
 }
 
 // The bits of a half word of the masks, 32 pixels from x, that lie in [from, to).
-std::uint32_t lanesOf32(int x, int from, int to) {
-    const int lo = std::max(from - x, 0), hi = std::min(to - x, 32);
-    if (lo >= hi) return 0;
-    return (hi - lo == 32 ? ~std::uint32_t{0} : (std::uint32_t{1} << (hi - lo)) - 1) << lo;
-}
+std::uint32_t lanesOf32(int x, int from, int to) { return lanesOf<std::uint32_t>(x, from, to); }
 
 // The part of a row a copy is made in: pixels [from, to) of a row `width` long, the bits of
 // its first and last block of 32 that lie in it, and those blocks' lanes as masks of 32-bit
@@ -625,22 +629,17 @@ void RowMask::rectsInto(std::vector<PixelRect>& out) const {
         closeBand(y);
         bandStart = out.size(), bandTop = y;
         if (!any) continue;
-        // Each bit where a pixel differs from the one before starts or ends a run.
         int start = -1;
         std::uint64_t carry = 0;
         for (std::size_t w = 0; w < words; ++w) {
-            std::uint64_t edges = row[w] ^ (row[w] << 1 | carry);
-            carry = row[w] >> 63;
-            while (edges) {
-                const int at = static_cast<int>((firstWord + w) * 64) + std::countr_zero(edges);
+            forEachRunEdge(row[w], static_cast<int>((firstWord + w) * 64), 64, carry, [&](int at) {
                 if (start < 0) {
                     start = at;
                 } else {
                     out.push_back({start, y, at - start, 1});
                     start = -1;
                 }
-                edges &= edges - 1;
-            }
+            });
         }
         if (start >= 0) out.push_back({start, y, static_cast<int>((firstWord + words) * 64) - start, 1});
     }
