@@ -132,10 +132,8 @@ public:
     // The union of the torso and the limbs, flattened within tolerance (in points; by default
     // as finely as a bitmap of two pixels a point shows).
     [[nodiscard]] static Path unite(const Path& torso, const std::vector<Path>& limbs, double tolerance = 0.07);
-    // The same union as its closed polygons (see Path::unionLoops).
-    [[nodiscard]] static std::vector<std::vector<Point>> uniteLoops(const Path& torso, const std::vector<Path>& limbs,
-                                                                    double tolerance);
-    // The same into loops, reusing their storage (see Path::unionLoops).
+    // The same union as its closed polygons, into loops, reusing their storage (see
+    // Path::unionLoops).
     static void uniteLoops(const Path& torso, const std::vector<Path>& limbs, double tolerance,
                            std::vector<std::vector<Point>>& loops);
     // Resampled at 1 point and smoothed below the shoulders: the soft body outline. With a

@@ -240,12 +240,6 @@ Path Art::unite(const Path& torso, const std::vector<Path>& limbs, double tolera
     return Path::unionOf(all, tolerance);
 }
 
-std::vector<std::vector<Point>> Art::uniteLoops(const Path& torso, const std::vector<Path>& limbs, double tolerance) {
-    std::vector<std::vector<Point>> loops;
-    uniteLoops(torso, limbs, tolerance, loops);
-    return loops;
-}
-
 void Art::uniteLoops(const Path& torso, const std::vector<Path>& limbs, double tolerance,
                      std::vector<std::vector<Point>>& loops) {
     // Kept across calls, and emptied after each: the body is united every frame.

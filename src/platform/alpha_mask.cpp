@@ -242,8 +242,6 @@ Word lanesOf(int x, int from, int to) {
     return static_cast<Word>((hi - lo == bits ? ~Word{0} : (Word{1} << (hi - lo)) - 1) << lo);
 }
 
-std::uint64_t lanesOf64(int x, int from, int to) { return lanesOf<std::uint64_t>(x, from, to); }
-
 #if defined(QUILLBOX_WIDE_VECTORS)
 // The masks of the 32 pixels in v0..v3, in 256-bit vectors.
 __attribute__((target("avx2"))) inline void wideMasks(__m256i v0, __m256i v1, __m256i v2, __m256i v3, __m256i limitBytes,
@@ -277,9 +275,6 @@ __attribute__((target("avx2"))) void wideMasks64(const std::uint32_t* p, std::ui
     over = o0 | std::uint64_t{o1} << 32;
 }
 
-// The bits of a half word of the masks, 32 pixels from x, that lie in [from, to).
-std::uint32_t lanesOf32(int x, int from, int to) { return lanesOf<std::uint32_t>(x, from, to); }
-
 // The part of a row a copy is made in: pixels [from, to) of a row `width` long, the bits of
 // its first and last block of 32 that lie in it, and those blocks' lanes as masks of 32-bit
 // lanes for storing.
@@ -290,7 +285,13 @@ struct RowPart {
 };
 
 RowPart rowPart(int from, int to, int width) {
-    RowPart part{from, to, width, lanesOf32(from & ~31, from, to), lanesOf32((to - 1) & ~31, from, to), {}, {}};
+    RowPart part{from,
+                 to,
+                 width,
+                 lanesOf<std::uint32_t>(from & ~31, from, to),
+                 lanesOf<std::uint32_t>((to - 1) & ~31, from, to),
+                 {},
+                 {}};
     for (int i = 0; i < 32; ++i) {
         part.firstStore[i] = (part.firstLanes >> i & 1u) ? -1 : 0;
         part.lastStore[i] = (part.lastLanes >> i & 1u) ? -1 : 0;
@@ -476,7 +477,8 @@ bool RowMask::read(int y, const std::uint32_t* row, int lo, int hi, int from, in
             masks64(row, x, lo, hi, limit, painted, over);
         }
         // Cut to the part.
-        const std::uint64_t lanes = w == firstWord || w == lastWord ? lanesOf64(x, from, to) : ~std::uint64_t{0};
+        const std::uint64_t lanes =
+            w == firstWord || w == lastWord ? lanesOf<std::uint64_t>(x, from, to) : ~std::uint64_t{0};
         changed |= overRow[w] ^ (over & lanes);
         overRow[w] = over & lanes;
         paintedRow[w] = painted & lanes;
@@ -552,9 +554,10 @@ RowMask::Changes RowMask::copyRows(std::uint32_t* copy, std::ptrdiff_t copyStrid
         // changed is transparent, as a row read whole would have it.
         const RowPart part = rowPart(from, to, width);
         cut_.clear();
-        for (std::size_t w = 0; w < words_; ++w)
-            if (const std::uint64_t lanes = lanesOf64(static_cast<int>(w * 64), from, to); lanes != ~std::uint64_t{0})
-                cut_.emplace_back(w, lanes);
+        for (std::size_t w = 0; w < words_; ++w) {
+            const auto lanes = lanesOf<std::uint64_t>(static_cast<int>(w * 64), from, to);
+            if (lanes != ~std::uint64_t{0}) cut_.emplace_back(w, lanes);
+        }
         rowChanges_.resize(static_cast<std::size_t>(bottom - top));
         wideCopyRows(source, sourceStride, copy, copyStride, top, bottom, part, limit, over_.data(), painted_.data(),
                      words_, rowChanges_.data());
